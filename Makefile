@@ -1,0 +1,38 @@
+# The two commands that matter: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+SEED ?= 7
+
+.PHONY: deps build build-debug play test bench fuzz-config clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+build-debug: deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
+
+play: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  build/release/zelvo; \
+	else \
+	  echo "no display: running a headless autopilot session (seed $(SEED))"; \
+	  build/release/zelvo --headless --autopilot --runs 3 --seed $(SEED); \
+	fi
+
+test: build-debug
+	@cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+bench: build
+	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
+
+fuzz-config: deps
+	@cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DZELVO_FUZZ=ON -DZELVO_CLIENT=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build/fuzz --target fuzz_config -j $(JOBS)
+	@build/fuzz/fuzz_config -max_total_time=60 -print_final_stats=1 fuzz/config_corpus
+
+clean:
+	rm -rf build

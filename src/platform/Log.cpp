@@ -1,0 +1,38 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace {
+std::vector<LogLine>& Store() {
+    static std::vector<LogLine> lines;
+    return lines;
+}
+// Long soak runs must not grow without bound.
+constexpr size_t kMaxLines = 100000;
+}  // namespace
+
+void LogSink::Write(LogLevel level, std::string_view text) {
+    auto& lines = Store();
+    if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
+    lines.push_back({level, std::string(text)});
+    if (!echoToStderr) return;
+    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+}
+
+const std::vector<LogLine>& LogSink::Lines() { return Store(); }
+
+bool LogSink::Contains(std::string_view text) { return Count(text) > 0; }
+
+int LogSink::Count(std::string_view text) {
+    int n = 0;
+    for (const auto& l : Store())
+        if (l.text == text) ++n;
+    return n;
+}
+
+void LogSink::Clear() { Store().clear(); }
+
+void Log(std::string_view text) { LogSink::Write(LogLevel::Info, text); }
+void LogWarning(std::string_view text) { LogSink::Write(LogLevel::Warning, text); }
+void LogError(std::string_view text) { LogSink::Write(LogLevel::Error, text); }
