@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "BuildInfo.h"
+
+struct Application {
+    // The --dev flag: development-only log lines and editor paths.
+    static inline bool isEditor = false;
+    // The --mobile flag: phone behaviour on a desktop.
+    static inline bool isMobilePlatform = false;
+    static inline std::string version = kAppVersion;
+    static inline std::string identifier = "com.zelvo.pursuit";
+    static inline std::string operatingSystem = "Linux";
+    static inline bool isFocused = true;
+    static inline int targetFrameRate = 60;
+    static void Quit() { quitRequested = true; }
+    static inline bool quitRequested = false;
+};

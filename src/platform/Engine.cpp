@@ -1,0 +1,468 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SceneBuilder.h"
+#include "platform/Transform.h"
+
+namespace {
+std::unique_ptr<Engine>& Instance() {
+    static std::unique_ptr<Engine> engine;
+    return engine;
+}
+constexpr double kTimeEpsilon = 1e-6;
+constexpr float kMaxDelta = 1.0f / 3.0f;
+}  // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("", true)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", true)),
+      templates_(std::make_unique<Scene>("Templates", false)) {}
+
+Engine& Engine::Get() {
+    auto& e = Instance();
+    if (!e) e.reset(new Engine());
+    return *e;
+}
+
+void Engine::Reset() {
+    auto& e = Instance();
+    if (e) {
+        e->ClearScene(*e->active_);
+        e->ClearScene(*e->persistent_);
+        e->templates_->objects_.clear();
+        for (auto& r : e->routines_) r.handle.destroy();
+        e->routines_.clear();
+    }
+    SceneBuilder::ClearTemplateCache();
+    e.reset(new Engine());
+    Time::deltaTime = Time::unscaledDeltaTime = Time::time = Time::unscaledTime = 0;
+    Time::realtimeSinceStartup = Time::fixedTime = 0;
+    Time::timeAsDouble = Time::unscaledTimeAsDouble = Time::realtimeAsDouble = 0;
+    Time::timeScale = 1;
+    Time::frameCount = 0;
+    Time::inFixedTimeStep = false;
+    Input::Reset();
+}
+
+// ---- the frame ------------------------------------------------------------------
+
+void Engine::Tick(float realDelta) {
+    const float clamped = std::min(std::max(realDelta, 0.0f), kMaxDelta);
+    Time::unscaledDeltaTime = clamped;
+    Time::deltaTime = clamped * Time::timeScale;
+    Time::unscaledTimeAsDouble += clamped;
+    Time::timeAsDouble += Time::deltaTime;
+    Time::realtimeAsDouble += realDelta;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
+    Time::time = static_cast<float>(Time::timeAsDouble);
+    Time::realtimeSinceStartup = static_cast<float>(Time::realtimeAsDouble);
+
+    RunStarts();
+    RunFixedSteps();
+    Input::BeginFrame();
+    RunHooks(Phase::Input);
+    Dispatch(updateList_, &Component::Update);
+    RunScheduled();
+    RunRoutines();
+    RunHooks(Phase::Tweens);
+    Dispatch(lateList_, &Component::LateUpdate);
+    RunHooks(Phase::Render);
+    EndOfFrame();
+    ++Time::frameCount;
+}
+
+void Engine::RunStarts() {
+    // Starts may create objects whose Start also runs before this frame's Update.
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = startList_[i];
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase_if(startList_, [](Component* c) { return !c || c->started_; });
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += Time::deltaTime;
+    const double step = Time::fixedDeltaTime;
+    const float frameDelta = Time::deltaTime;
+    const float frameTime = Time::time;
+    while (fixedAccumulator_ + kTimeEpsilon >= step) {
+        fixedAccumulator_ -= step;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        Dispatch(fixedList_, &Component::FixedUpdate);
+        if (physicsStep_) physicsStep_();
+        Time::inFixedTimeStep = false;
+    }
+    Time::deltaTime = frameDelta;
+    Time::time = frameTime;
+}
+
+void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
+    // Components added during the loop wait for their Start next frame.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || (!c->started_ && (c->type_->callbacks & kCbStart))) continue;
+        if (!c->enabled_ || !c->gameObject->activeInHierarchy_) continue;
+        (c->*fn)();
+    }
+}
+
+void Engine::RunScheduled() {
+    const double now = Time::timeAsDouble;
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+        if (!invokes_[i].owner || invokes_[i].due > now + kTimeEpsilon) continue;
+        Component* owner = invokes_[i].owner.Get();
+        const std::string method = invokes_[i].method;
+        if (invokes_[i].every < 0) {
+            invokes_[i].owner = nullptr;
+            owner->Call(method);
+            continue;
+        }
+        // Catch up when a long frame spans several periods, but never spin on a zero period.
+        const double every = std::max<double>(invokes_[i].every, 1e-4);
+        while (invokes_[i].owner && invokes_[i].due <= now + kTimeEpsilon) {
+            invokes_[i].due += every;
+            owner->Call(method);
+            if (invokes_[i].every == 0) break;
+        }
+    }
+    std::erase_if(invokes_, [](const Invocation& inv) { return !inv.owner; });
+
+    for (auto& d : delayedDestroys_)
+        if (d.target && d.due <= now + kTimeEpsilon) {
+            Destroy(d.target.Get(), 0);
+            d.target = nullptr;
+        }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+}
+
+void Engine::RunRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RunningRoutine& r = routines_[i];
+        if (!r.handle) continue;
+        Component* owner = r.owner.Get();
+        if (!owner || !owner->gameObject->activeInHierarchy_) {
+            r.handle.destroy();
+            r.handle = {};
+            continue;
+        }
+        auto& wait = r.handle.promise().wait;
+        if (wait.frame >= Time::frameCount) continue;
+        bool due = false;
+        switch (wait.kind) {
+            case Routine::Wait::Kind::NextFrame: due = true; break;
+            case Routine::Wait::Kind::ScaledTime: due = Time::timeAsDouble + kTimeEpsilon >= wait.until; break;
+            case Routine::Wait::Kind::RealTime: due = Time::unscaledTimeAsDouble + kTimeEpsilon >= wait.until; break;
+            case Routine::Wait::Kind::Until: due = wait.predicate(); break;
+        }
+        if (!due) continue;
+        Routine::Handle h = routines_[i].handle;
+        h.resume();
+        // resume() may have started routines and reallocated the list.
+        if (h.done()) {
+            h.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    for (auto& [p, hook] : hooks_)
+        if (p == phase) hook();
+}
+
+void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }
+
+void Engine::EndOfFrame() {
+    // Destroy callbacks may destroy more; run until nothing is left.
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(destroyQueue_);
+        for (Object* o : batch) {
+            if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(*g);
+            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+        }
+    }
+    if (listsDirty_) {
+        for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_})
+            std::erase(*list, nullptr);
+        listsDirty_ = false;
+    }
+    if (pendingScene_) {
+        const std::string name = *pendingScene_;
+        pendingScene_.reset();
+        LoadSceneNow(name);
+    }
+}
+
+// ---- scenes -----------------------------------------------------------------------
+
+bool Engine::RequestSceneLoad(const std::string& name) {
+    if (!SceneBuilder::SceneExists(name)) {
+        LogError("Scene '" + name + "' couldn't be loaded: no such scene in assets/scenes");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!SceneBuilder::SceneExists(name)) {
+        LogError("Scene '" + name + "' couldn't be loaded: no such scene in assets/scenes");
+        return false;
+    }
+    ClearScene(*active_);
+    active_ = std::make_unique<Scene>(name, true);
+    std::string error;
+    std::vector<GameObject*> roots;
+    if (!SceneBuilder::BuildScene(name, *active_, roots, error)) {
+        LogError(error);
+        ClearScene(*active_);
+        return false;
+    }
+    for (GameObject* root : roots) ActivateTree(*root, true);
+    return true;
+}
+
+void Engine::ClearScene(Scene& scene) {
+    for (auto& obj : scene.objects_) obj->destroyPending_ = true;
+    for (auto& obj : scene.objects_)
+        for (auto& c : obj->components_)
+            if (c->awoken_) {
+                if (c->enabled_ && obj->activeInHierarchy_) c->OnDisable();
+                c->OnDestroy();
+            }
+    for (auto& obj : scene.objects_)
+        for (auto& c : obj->components_) Unregister(*c);
+    std::erase_if(destroyQueue_, [&](Object* o) {
+        for (auto& obj : scene.objects_) {
+            if (obj.get() == o) return true;
+            for (auto& c : obj->components_)
+                if (c.get() == o) return true;
+        }
+        return false;
+    });
+    scene.objects_.clear();
+    for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_}) std::erase(*list, nullptr);
+}
+
+// ---- object lifecycle ---------------------------------------------------------------
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
+                                const Quaternion* rotation) {
+    GameObject* copy = SceneBuilder::CloneTree(original, *active_, parent);
+    if (position) copy->transform()->SetPosition(*position);
+    if (rotation) copy->transform()->SetRotation(*rotation);
+    Transform* p = copy->transform()->parent();
+    ActivateTree(*copy, p ? p->gameObject->activeInHierarchy() : true);
+    return copy;
+}
+
+void Engine::Destroy(Object* target, float delay) {
+    if (!target) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
+        return;
+    }
+    if (target->destroyPending_) return;
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        if (g->scene_ && !g->scene_->live()) return;  // templates are never destroyed
+        std::function<void(GameObject&)> mark = [&](GameObject& o) {
+            o.destroyPending_ = true;
+            for (Transform* c : o.transform()->children()) mark(*c->gameObject);
+        };
+        mark(*g);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (dynamic_cast<Transform*>(c)) return;  // a transform goes only with its object
+        c->destroyPending_ = true;
+    }
+    destroyQueue_.push_back(target);
+}
+
+void Engine::DestroyNow(GameObject& obj) {
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        subtree.push_back(&o);
+        for (Transform* c : o.transform()->children()) collect(*c->gameObject);
+    };
+    collect(obj);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c->awoken_) {
+                if (c->enabled_ && o->activeInHierarchy_) c->OnDisable();
+                c->OnDestroy();
+            }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) Unregister(*c);
+    if (Transform* p = obj.transform()->parent()) std::erase(p->children_, obj.transform());
+    Scene* scene = obj.scene_;
+    std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& o) {
+        return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
+    });
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    GameObject* obj = c.gameObject;
+    if (c.awoken_) {
+        if (c.enabled_ && obj->activeInHierarchy_) c.OnDisable();
+        c.OnDestroy();
+    }
+    Unregister(c);
+    std::erase_if(obj->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Engine::DontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = obj.transform()->root()->gameObject;
+    Scene* from = root->scene_;
+    if (from == persistent_.get() || !from->live()) return;
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        subtree.push_back(&o);
+        for (Transform* c : o.transform()->children()) collect(*c->gameObject);
+    };
+    collect(*root);
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
+                               [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+        persistent_->objects_.push_back(std::move(*it));
+        from->objects_.erase(it);
+        o->scene_ = persistent_.get();
+    }
+}
+
+void Engine::Register(Component& c) {
+    const unsigned bits = c.type_->callbacks;
+    if (bits & kCbStart) startList_.push_back(&c);
+    if (bits & kCbFixedUpdate) fixedList_.push_back(&c);
+    if (bits & kCbUpdate) updateList_.push_back(&c);
+    if (bits & kCbLateUpdate) lateList_.push_back(&c);
+    if (bits & kCbFocus) focusList_.push_back(&c);
+}
+
+void Engine::Unregister(Component& c) {
+    for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_})
+        for (auto& p : *list)
+            if (p == &c) { p = nullptr; listsDirty_ = true; }
+}
+
+void Engine::ActivateTree(GameObject& obj, bool parentActive) {
+    const bool active = parentActive && obj.activeSelf_;
+    const bool was = obj.activeInHierarchy_;
+    obj.activeInHierarchy_ = active;
+    if (obj.scene_ && obj.scene_->live()) {
+        // Index loop: Awake may add components to this object.
+        for (size_t i = 0; i < obj.components_.size(); ++i) {
+            Component& c = *obj.components_[i];
+            if (active && !c.awoken_) {
+                c.awoken_ = true;
+                Register(c);
+                c.Awake();
+                if (c.enabled_ && obj.activeInHierarchy_) c.OnEnable();
+            } else if (active && !was) {
+                if (c.enabled_) c.OnEnable();
+            } else if (!active && was && c.awoken_) {
+                if (c.enabled_) c.OnDisable();
+            }
+        }
+    }
+    const auto children = obj.transform()->children();
+    for (Transform* child : children) ActivateTree(*child->gameObject, obj.activeInHierarchy_);
+}
+
+void Engine::RefreshActivity(GameObject& obj) {
+    Transform* p = obj.transform()->parent();
+    ActivateTree(obj, p ? p->gameObject->activeInHierarchy_ : true);
+}
+
+void Engine::SetComponentEnabled(Component& c, bool value) {
+    if (c.enabled_ == value) return;
+    c.enabled_ = value;
+    if (!c.awoken_ || !c.gameObject->activeInHierarchy_) return;
+    if (value) c.OnEnable();
+    else c.OnDisable();
+}
+
+Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
+    std::unique_ptr<Component> c = type.create();
+    c->type_ = &type;
+    c->gameObject = &obj;
+    Component* raw = c.get();
+    obj.components_.push_back(std::move(c));
+    if (obj.scene_ && obj.scene_->live() && obj.activeInHierarchy_) {
+        raw->awoken_ = true;
+        Register(*raw);
+        raw->Awake();
+        if (raw->enabled_ && obj.activeInHierarchy_) raw->OnEnable();
+    }
+    return raw;
+}
+
+// ---- routines and calls by name -------------------------------------------------------
+
+void Engine::StartRoutine(Component& owner, Routine routine) {
+    if (routine.Done()) return;
+    routines_.push_back({Ref<Component>(&owner), routine.Release()});
+}
+
+void Engine::StopRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.handle && r.owner.Get() == &owner) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
+    invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
+}
+
+void Engine::CancelInvokes(const Component& owner, std::string_view method) {
+    for (auto& inv : invokes_)
+        if (inv.owner.Get() == &owner && (method.empty() || inv.method == method)) inv.owner = nullptr;
+}
+
+bool Engine::IsInvoking(const Component& owner, std::string_view method) const {
+    for (const auto& inv : invokes_)
+        if (inv.owner.Get() == &owner && (method.empty() || inv.method == method)) return true;
+    return false;
+}
+
+void Engine::SendFocus(bool focused) {
+    const size_t n = focusList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = focusList_[i];
+        if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+    }
+}
+
+// ---- free functions ---------------------------------------------------------------------
+
+GameObject* Instantiate(const GameObject* original) {
+    if (!original) return nullptr;
+    return Engine::Get().Instantiate(*original, nullptr, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation) {
+    if (!original) return nullptr;
+    return Engine::Get().Instantiate(*original, nullptr, &position, &rotation);
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (!original) return nullptr;
+    return Engine::Get().Instantiate(*original, parent, nullptr, nullptr);
+}
+
+void Destroy(Object* target, float delay) { Engine::Get().Destroy(target, delay); }
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (obj) Engine::Get().DontDestroyOnLoad(*obj);
+}

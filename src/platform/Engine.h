@@ -1,0 +1,143 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+class Collider;
+
+// Owns the scenes and runs the frame:
+// pending Starts -> fixed steps (FixedUpdate, physics, trigger callbacks) -> input -> Update
+// -> delayed calls, repeating calls, routines -> tweens -> LateUpdate -> (render) -> end of frame.
+class Engine {
+public:
+    enum class Phase { Input, Tweens, Render };
+
+    static Engine& Get();
+    // A fresh engine: empty scenes, time at zero, nothing scheduled. Statics of game classes survive.
+    static void Reset();
+
+    void Tick(float realDelta);
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& PersistentScene() { return *persistent_; }
+    Scene& TemplateScene() { return *templates_; }
+    std::vector<Scene*> LiveScenes() { return {active_.get(), persistent_.get()}; }
+
+    // Replaces the active scene at the end of the frame. False (and an error) for an unknown name.
+    bool RequestSceneLoad(const std::string& name);
+    // Replaces the active scene now; used at start-up and by tests.
+    bool LoadSceneNow(const std::string& name);
+
+    GameObject* Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
+                            const Quaternion* rotation);
+    void Destroy(Object* target, float delay);
+    void DontDestroyOnLoad(GameObject& obj);
+
+    // Brings Awake/OnEnable/OnDisable in line with the object's new activity.
+    void RefreshActivity(GameObject& obj);
+    void SetComponentEnabled(Component& c, bool value);
+    Component* AddComponent(GameObject& obj, const TypeInfo& type);
+
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+    void AddInvoke(Component& owner, std::string method, float delay, float every);
+    void CancelInvokes(const Component& owner, std::string_view method);
+    bool IsInvoking(const Component& owner, std::string_view method) const;
+
+    void SendFocus(bool focused);
+    // Work that other modules run at a fixed place of the frame (input, tweens, rendering).
+    void AddPhaseHook(Phase phase, std::function<void()> hook);
+    // Called after every fixed step's FixedUpdate: the physics step and its trigger callbacks.
+    void SetPhysicsStep(std::function<void()> step) { physicsStep_ = std::move(step); }
+
+private:
+    Engine();
+    struct Invocation {
+        Ref<Component> owner;
+        std::string method;
+        double due = 0;
+        float every = -1;  // < 0: once
+    };
+    struct RunningRoutine {
+        Ref<Component> owner;
+        Routine::Handle handle;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due = 0;
+    };
+
+    void RunStarts();
+    void RunFixedSteps();
+    void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
+    void RunScheduled();
+    void RunRoutines();
+    void EndOfFrame();
+    void DestroyNow(GameObject& obj);
+    void DestroyComponentNow(Component& c);
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void ActivateTree(GameObject& obj, bool parentActive);
+    void ClearScene(Scene& scene);
+    void RunHooks(Phase phase);
+
+    std::unique_ptr<Scene> active_, persistent_, templates_;
+    std::vector<Component*> startList_, fixedList_, updateList_, lateList_, focusList_;
+    std::vector<Invocation> invokes_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<std::pair<Phase, std::function<void()>>> hooks_;
+    std::function<void()> physicsStep_;
+    std::optional<std::string> pendingScene_;
+    double fixedAccumulator_ = 0;
+    bool listsDirty_ = false;
+};
+
+// The engine's free functions, as the game code calls them.
+GameObject* Instantiate(const GameObject* original);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation);
+GameObject* Instantiate(const GameObject* original, Transform* parent);
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* Instantiate(const T* original, Vector3 position, Quaternion rotation) {
+    if (!original) return nullptr;
+    GameObject* copy = Instantiate(original->gameObject, position, rotation);
+    return copy ? copy->GetComponent<T>() : nullptr;
+}
+void Destroy(Object* target, float delay = 0);
+void DontDestroyOnLoad(GameObject* obj);
+
+// First live component of the type (active objects only).
+template <class T>
+T* FindObjectOfType() {
+    for (Scene* s : Engine::Get().LiveScenes())
+        for (const auto& obj : s->Objects())
+            if (obj->activeInHierarchy())
+                if (T* c = obj->GetComponent<T>()) return c;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (Scene* s : Engine::Get().LiveScenes())
+        for (const auto& obj : s->Objects())
+            if (obj->activeInHierarchy())
+                if (T* c = obj->GetComponent<T>()) out.push_back(c);
+    return out;
+}
+
+template <class T>
+T* GameObject::AddComponent() {
+    return static_cast<T*>(Engine::Get().AddComponent(*this, TypeRegistry::Get<T>()));
+}

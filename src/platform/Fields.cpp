@@ -1,0 +1,131 @@
+#include "platform/Fields.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/Transform.h"
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MessageInfo* TypeInfo::FindMessage(std::string_view n) const {
+    for (const MessageInfo& m : messages)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::HasReferences() const {
+    for (const FieldInfo& f : fields)
+        if (f.remap) return true;
+    return false;
+}
+
+TypeInfo& TypeRegistry::Slot(std::type_index type) {
+    static std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> slots;
+    auto& slot = slots[type];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    return *slot;
+}
+
+std::unordered_map<std::string, TypeInfo*, std::hash<std::string>, std::equal_to<>>& TypeRegistry::ByName() {
+    static std::unordered_map<std::string, TypeInfo*, std::hash<std::string>, std::equal_to<>> byName;
+    return byName;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto it = ByName().find(std::string(name));
+    return it == ByName().end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [name, info] : ByName()) out.push_back(info);
+    return out;
+}
+
+std::string JsonTypeName(const Json& j) {
+    if (j.is_string()) return "the string \"" + j.get<std::string>() + "\"";
+    return j.type_name();
+}
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+void LoadFloats(float* out, int n, const Json& j) {
+    if (j.is_string() && n >= 3) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i + 1 < s.size(); i += 2) {
+                const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+                if (hi < 0 || lo < 0) throw FieldError("bad colour \"" + s + "\"");
+                c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            for (int i = 0; i < n; ++i) out[i] = c[i];
+            return;
+        }
+        throw FieldError("expected a list of numbers or \"#RRGGBB\", got " + JsonTypeName(j));
+    }
+    if (!j.is_array() || static_cast<int>(j.size()) != n) {
+        // Colours may leave out alpha.
+        if (!(n == 4 && j.is_array() && j.size() == 3))
+            throw FieldError("expected a list of " + std::to_string(n) + " numbers, got " + JsonTypeName(j));
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw FieldError("expected numbers in the list");
+        out[i] = j[i].get<float>();
+    }
+    if (n == 4 && j.size() == 3) out[3] = 1;
+}
+
+void FieldCodec<Quaternion>::Load(Quaternion& v, const Json& j, LoadContext&) {
+    Vector3 e;
+    LoadFloats(&e[0], 3, j);
+    v = EulerToQuaternion(e);
+}
+
+Json FieldCodec<Quaternion>::Save(const Quaternion& v) {
+    const Vector3 e = QuaternionToEuler(v);
+    return Json::array({e.x, e.y, e.z});
+}
+
+namespace {
+// The project's layer table; scene files use these names.
+constexpr std::array<const char*, 32> kLayerNames = {
+    "Default", "TransparentFX", "IgnoreRaycast", "", "Water", "UI", "", "",
+    "Ground", "Player", "Police", "Pickup", "Obstacle", "Bullet", "Effects", "Minimap",
+};
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    for (size_t i = 0; i < kLayerNames.size(); ++i)
+        if (kLayerNames[i] && *kLayerNames[i] && name == kLayerNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer >= 32 || !kLayerNames[layer]) return {};
+    return kLayerNames[layer];
+}
+
+void FieldCodec<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext&) {
+    if (j.is_number_integer()) { v.value = j.get<int>(); return; }
+    if (!j.is_array()) throw FieldError("expected a mask or a list of layers, got " + JsonTypeName(j));
+    v.value = 0;
+    for (const Json& e : j) {
+        int layer = e.is_number_integer() ? e.get<int>() : e.is_string() ? LayerMask::NameToLayer(e.get<std::string>()) : -1;
+        if (layer < 0 || layer > 31) throw FieldError("unknown layer " + e.dump());
+        v.value |= 1 << layer;
+    }
+}
+
+ZELVO_COMPONENT(Transform);

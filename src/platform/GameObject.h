@@ -1,0 +1,98 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Value.h"
+
+class Scene;
+class Transform;
+
+class GameObject : public Object {
+public:
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Runs Awake/OnEnable or OnDisable on the components whose activity changes.
+    void SetActive(bool value);
+    Transform* transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <class T> T* AddComponent();
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Calls the named operation on every component of this object that declares it.
+    void SendMessage(std::string_view method, const Value& arg = {}) const;
+
+    // First active object with the tag, in scene order; nullptr when none.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // "/Root/Child" path in the active scene (active objects only, as the engine does).
+    static GameObject* Find(std::string_view path);
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class SceneBuilder;
+    Component* AddComponentOfType(const TypeInfo& type);
+    Scene* scene_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+};
+
+#include "platform/Transform.h"
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+        if (T* t = child->gameObject->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_->children()) {
+        auto more = child->gameObject->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (Transform* t = transform_; t; t = t->parent())
+        if (T* c = t->gameObject->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const { return gameObject->GetComponent<T>(); }
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject->GetComponentInChildren<T>(includeInactive);
+}

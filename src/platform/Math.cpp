@@ -1,0 +1,87 @@
+#include "platform/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Mathf {
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + Sign(target - current) * maxDelta;
+}
+
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
+
+float DeltaAngle(float a, float b) {
+    float d = Repeat(b - a, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
+
+float LerpAngle(float a, float b, float t) {
+    float d = Repeat(b - a, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return a + d * Clamp01(t);
+}
+
+int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
+bool Approximately(float a, float b) {
+    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1754944e-38f * 8);
+}
+}  // namespace Mathf
+
+Quaternion EulerToQuaternion(Vector3 e) {
+    const Quaternion qx = glm::angleAxis(e.x * Mathf::Deg2Rad, Vector3(1, 0, 0));
+    const Quaternion qy = glm::angleAxis(e.y * Mathf::Deg2Rad, Vector3(0, 1, 0));
+    const Quaternion qz = glm::angleAxis(e.z * Mathf::Deg2Rad, Vector3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(double deg) {
+    double d = std::fmod(deg, 360.0);
+    if (d < 0) d += 360.0;
+    float f = static_cast<float>(d);
+    return f >= 360.0f ? 0.0f : f;
+}
+}  // namespace
+
+Vector3 QuaternionToEuler(Quaternion q) {
+    const glm::dmat3 m = glm::mat3_cast(glm::dquat(q.w, q.x, q.y, q.z));
+    // glm is column-major: m[col][row]. R = Ry * Rx * Rz.
+    const double m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1];
+    const double sx = std::clamp(-m12, -1.0, 1.0);
+    const double x = std::asin(sx);
+    double y, z;
+    if (std::fabs(sx) < 0.9999999) {
+        y = std::atan2(m02, m22);
+        z = std::atan2(m10, m11);
+    } else {
+        // Gimbal lock: fold the roll into the yaw.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    constexpr double k = 180.0 / 3.14159265358979323846;
+    return {Wrap360(x * k), Wrap360(y * k), Wrap360(z * k)};
+}
+
+Quaternion LookRotation(Vector3 forward, Vector3 up) {
+    if (glm::length(forward) < 1e-6f) return Quaternion(1, 0, 0, 0);
+    const Vector3 f = glm::normalize(forward);
+    Vector3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f) r = Vector3(1, 0, 0);
+    r = glm::normalize(r);
+    const Vector3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);  // columns: right, up, forward
+    return glm::normalize(glm::quat_cast(m));
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The persistent key/value store: one value of one type per key.
+// A read of a key stored with another type answers the reader's absent value;
+// a write replaces both value and type.
+enum class PrefType { Int, Float, String };
+
+using PrefValue = std::variant<int, float, std::string>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+    PrefType Type() const { return static_cast<PrefType>(value.index()); }
+};
+
+std::string_view PrefTypeName(PrefType type);
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+
+    virtual std::optional<PrefValue> Find(std::string_view key) const = 0;
+    virtual void Write(std::string_view key, PrefValue value) = 0;
+    // Sorted by key.
+    virtual std::vector<PrefEntry> Entries() const = 0;
+
+    int GetInt(std::string_view key, int absent = 0) const;
+    float GetFloat(std::string_view key, float absent = 0) const;
+    std::string GetString(std::string_view key, std::string absent = "") const;
+    void SetInt(std::string_view key, int value) { Write(key, value); }
+    void SetFloat(std::string_view key, float value) { Write(key, value); }
+    void SetString(std::string_view key, std::string value) { Write(key, std::move(value)); }
+    bool HasKey(std::string_view key) const { return Find(key).has_value(); }
+};

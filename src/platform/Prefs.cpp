@@ -1,0 +1,35 @@
+#include "platform/Prefs.h"
+
+#include "platform/MemoryPrefStore.h"
+
+namespace {
+std::unique_ptr<PrefStore>& Current() {
+    static std::unique_ptr<PrefStore> store = std::make_unique<MemoryPrefStore>();
+    return store;
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int absent) { return Store().GetInt(key, absent); }
+
+void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+
+float Prefs::GetFloat(std::string_view key, float absent) { return Store().GetFloat(key, absent); }
+
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+
+std::string Prefs::GetString(std::string_view key, std::string absent) {
+    return Store().GetString(key, std::move(absent));
+}
+
+void Prefs::SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
+
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+
+bool Prefs::IsStringFlagSet(std::string_view key) { return GetString(key) == "true"; }
+
+void Prefs::Use(std::unique_ptr<PrefStore> store) {
+    if (!store) store = std::make_unique<MemoryPrefStore>();
+    Current() = std::move(store);
+}
+
+PrefStore& Prefs::Store() { return *Current(); }

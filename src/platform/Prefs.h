@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/PrefStore.h"
+
+// The game's access to the preference store. Until Use() installs another store,
+// values live in memory only.
+class Prefs {
+public:
+    static int GetInt(std::string_view key, int absent = 0);
+    static void SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float absent = 0);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string absent = "");
+    static void SetString(std::string_view key, std::string value);
+    static bool HasKey(std::string_view key);
+
+    // String flags are set only by the exact text "true".
+    static bool IsStringFlagSet(std::string_view key);
+
+    static void Use(std::unique_ptr<PrefStore> store);
+    static PrefStore& Store();
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include "platform/Object.h"
+
+// Weak handle to an object or component. Reads as unset once the target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->Handle() : nullptr) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const {
+        return handle_ && handle_->target ? static_cast<T*>(handle_->target) : nullptr;
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+private:
+    std::shared_ptr<ObjectHandle> handle_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameObject;
+class Transform;
+
+// Owns its objects. Live scenes tick; the template store does not.
+class Scene {
+public:
+    Scene(std::string name, bool live) : name(std::move(name)), live_(live) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::string name;
+    bool live() const { return live_; }
+
+    // A new, active object with its transform; under parent when given.
+    GameObject* CreateObject(std::string objectName, Transform* parent = nullptr);
+    std::vector<GameObject*> Roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    // "/Root/Child/..." from the roots; inactive objects count.
+    GameObject* FindPath(std::string_view path) const;
+
+private:
+    friend class Engine;
+    bool live_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Fields.h"
+
+class GameObject;
+class Scene;
+class Transform;
+
+// Builds scenes and templates from the JSON files under assets/ and copies object trees.
+class SceneBuilder {
+public:
+    static std::string AssetsRoot();
+    static void SetAssetsRoot(std::string root);
+
+    static bool SceneExists(std::string_view name);
+    static bool BuildScene(std::string_view name, Scene& into, std::vector<GameObject*>& roots, std::string& error);
+    // "templates/Cars/Police" (the part after "@"); loaded once, kept in the template store.
+    static GameObject* Template(std::string_view path, std::string* error = nullptr);
+    static void ClearTemplateCache();
+    // Deep copy with its components; references into the copied tree point into the copy.
+    static GameObject* CloneTree(const GameObject& original, Scene& into, Transform* parent);
+    // Loads every scene and template; on the first bad file returns false with the message.
+    static bool CheckAll(std::string& error, std::vector<std::string>* checked = nullptr);
+    // A template file after its "extends" chain is merged in.
+    static Json ResolvedTemplateJson(std::string_view path);
+
+private:
+    class Builder;
+};
+
+namespace Resources {
+// The template named by its path under assets/templates ("Effects/CoinSound"); nullptr when absent.
+GameObject* Load(std::string_view name);
+}
