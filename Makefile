@@ -32,7 +32,9 @@ bench: build
 fuzz-config: deps
 	@cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DZELVO_FUZZ=ON -DZELVO_CLIENT=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build/fuzz --target fuzz_config -j $(JOBS)
-	@build/fuzz/fuzz_config -max_total_time=60 -print_final_stats=1 fuzz/config_corpus
+	@mkdir -p build/fuzz/config_corpus
+	@# New inputs go to the first folder; the seeds in the repo stay as they are.
+	@build/fuzz/fuzz_config -max_total_time=60 -print_final_stats=1 build/fuzz/config_corpus fuzz/config_corpus
 
 clean:
 	rm -rf build
