@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
@@ -45,6 +46,7 @@ void Engine::Reset() {
     Time::frameCount = 0;
     Time::inFixedTimeStep = false;
     Input::Reset();
+    EventSystem::Reset();
 }
 
 // ---- the frame ------------------------------------------------------------------
@@ -63,6 +65,7 @@ void Engine::Tick(float realDelta) {
     RunStarts();
     RunFixedSteps();
     Input::BeginFrame();
+    EventSystem::Process();
     RunHooks(Phase::Input);
     Dispatch(updateList_, &Component::Update);
     RunScheduled();

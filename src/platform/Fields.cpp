@@ -129,3 +129,14 @@ void FieldCodec<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext&) {
 }
 
 ZELVO_COMPONENT(Transform);
+
+void FieldCodec<Value>::Load(Value& v, const Json& j, LoadContext&) {
+    if (j.is_null()) v = Value();
+    else if (j.is_boolean()) v = Value(j.get<bool>());
+    else if (j.is_number_integer()) v = Value(j.get<int>());
+    else if (j.is_number()) v = Value(j.get<float>());
+    else if (j.is_string()) v = Value(j.get<std::string>());
+    else throw FieldError("expected a plain value, got " + JsonTypeName(j));
+}
+
+Json FieldCodec<Value>::Save(const Value& v) { return v.IsNone() ? Json() : Json(v.AsString()); }

@@ -104,14 +104,20 @@ public:
 
     template <class R, class C>
     Fields& message(const char* name, R (C::*fn)()) {
-        info_.messages.push_back({name, [fn](void* obj, const Value&) { Finish(static_cast<T*>(obj), (static_cast<T*>(obj)->*fn)()); }});
+        info_.messages.push_back({name, [fn](void* obj, const Value&) {
+            T* self = static_cast<T*>(obj);
+            if constexpr (std::is_void_v<R>) (self->*fn)();
+            else Finish(self, (self->*fn)());
+        }});
         return *this;
     }
 
     template <class R, class C, class A>
     Fields& message(const char* name, R (C::*fn)(A)) {
         info_.messages.push_back({name, [fn](void* obj, const Value& v) {
-            Finish(static_cast<T*>(obj), (static_cast<T*>(obj)->*fn)(Convert<std::remove_cvref_t<A>>(v)));
+            T* self = static_cast<T*>(obj);
+            if constexpr (std::is_void_v<R>) (self->*fn)(Convert<std::remove_cvref_t<A>>(v));
+            else Finish(self, (self->*fn)(Convert<std::remove_cvref_t<A>>(v)));
         }});
         return *this;
     }
@@ -138,7 +144,6 @@ private:
     static void Finish(T* self, R&& result) {
         if constexpr (std::is_same_v<std::remove_cvref_t<R>, Routine>) self->StartRoutine(std::move(result));
     }
-    static void Finish(T*) {}
     TypeInfo& info_;
 };
 
@@ -364,4 +369,12 @@ struct FieldCodec<LayerMask> {
     static constexpr bool kHasRefs = false;
     static void Load(LayerMask& v, const Json& j, LoadContext&);
     static Json Save(const LayerMask& v) { return v.value; }
+};
+
+// A boxed argument in a scene file: true/false, an integer, a number or a string.
+template <>
+struct FieldCodec<Value> {
+    static constexpr bool kHasRefs = false;
+    static void Load(Value& v, const Json& j, LoadContext&);
+    static Json Save(const Value& v);
 };

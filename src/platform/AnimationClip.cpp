@@ -1,0 +1,25 @@
+#include "platform/AnimationClip.h"
+
+#include <cmath>
+
+#include "platform/Transform.h"
+
+void AnimationClip::Sample(Transform& target, float t) const {
+    if (keys.empty()) return;
+    const float len = length();
+    if (loop && len > 0) t = std::fmod(t, len);
+    if (t < 0) t = 0;
+    size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].time < t) ++i;
+    const Keyframe& a = keys[i];
+    const Keyframe& b = keys[std::min(i + 1, keys.size() - 1)];
+    const float span = b.time - a.time;
+    const float u = span > 0 ? Mathf::Clamp01((t - a.time) / span) : 1.0f;
+    if (animatePosition) target.localPosition = glm::mix(a.position, b.position, u);
+    if (animateRotation) {
+        target.SetLocalEulerAngles({Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
+                                    Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
+                                    Mathf::LerpAngle(a.rotation.z, b.rotation.z, u)});
+    }
+    if (animateScale) target.localScale = glm::mix(a.scale, b.scale, u);
+}

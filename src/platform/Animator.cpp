@@ -1,0 +1,36 @@
+#include "platform/Animator.h"
+
+#include "platform/Time.h"
+#include "platform/Transform.h"
+
+void Animator::Play(std::string_view stateName) {
+    if (!HasState(stateName)) return;
+    if (current_ == stateName) return;
+    current_ = std::string(stateName);
+    time_ = 0;
+}
+
+bool Animator::HasState(std::string_view stateName) const {
+    for (const auto& s : states)
+        if (s.name == stateName) return true;
+    return false;
+}
+
+const AnimatorState* Animator::Current() const {
+    for (const auto& s : states)
+        if (s.name == current_) return &s;
+    return nullptr;
+}
+
+void Animator::Start() {
+    if (current_.empty() && !defaultState.empty()) Play(defaultState);
+}
+
+void Animator::Update() {
+    const AnimatorState* state = Current();
+    if (!state) return;
+    time_ += Time::deltaTime * speed;
+    state->clip.Sample(*transform(), time_);
+}
+
+ZELVO_COMPONENT(Animator);

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AnimationClip.h"
+#include "platform/Component.h"
+
+struct AnimatorState {
+    std::string name;
+    AnimationClip clip;
+    static void Describe(Fields<AnimatorState>& f) {
+        f.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip);
+    }
+};
+
+// Plays one named state at a time; a state's clip loops when it says so.
+class Animator : public Component {
+public:
+    std::vector<AnimatorState> states;
+    std::string defaultState;
+    float speed = 1;
+
+    void Play(std::string_view stateName);
+    const std::string& currentState() const { return current_; }
+    bool HasState(std::string_view stateName) const;
+
+    void Start() override;
+    void Update() override;
+
+    static void Describe(Fields<Animator>& f) {
+        f.field("states", &Animator::states).field("defaultState", &Animator::defaultState)
+         .field("speed", &Animator::speed);
+    }
+
+private:
+    const AnimatorState* Current() const;
+    std::string current_;
+    float time_ = 0;
+};

@@ -1,0 +1,12 @@
+#include "platform/Canvas.h"
+
+#include <cmath>
+
+float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const float lw = std::log2(screenWidth / referenceResolution.x);
+    const float lh = std::log2(screenHeight / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+ZELVO_COMPONENT(Canvas);

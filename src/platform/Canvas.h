@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+// Root of a screen-space UI, scaled from its reference resolution to the screen.
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1280, 720};
+    // 0 matches the width, 1 the height, between them a blend of both.
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+
+    float ScaleFactor(int screenWidth, int screenHeight) const;
+
+    static void Describe(Fields<Canvas>& f) {
+        f.field("referenceResolution", &Canvas::referenceResolution)
+         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
+    }
+};

@@ -1,0 +1,68 @@
+#include "platform/EventSystem.h"
+
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Slider.h"
+#include "platform/Transform.h"
+#include "platform/UILayout.h"
+
+namespace {
+template <class T>
+T* InParents(GameObject* g) {
+    for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
+        if (T* c = t->gameObject->GetComponent<T>(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void DragSlider(Slider& s, float x) {
+    UIRect r;
+    if (!UILayout::ScreenRect(*s.gameObject, Screen::width(), Screen::height(), r) || r.width <= 0) return;
+    const float t = Mathf::Clamp01((x - r.x) / r.width);
+    s.SetValue(s.minValue + t * (s.maxValue - s.minValue));
+}
+}  // namespace
+
+Button* EventSystem::ButtonAt(float x, float y) {
+    return InParents<Button>(UILayout::Raycast({x, y}, Screen::width(), Screen::height()));
+}
+
+void EventSystem::Process() {
+    const Vector2 p = Input::mousePosition();
+    GameObject* hit = UILayout::Raycast(p, Screen::width(), Screen::height());
+    Button* under = InParents<Button>(hit);
+
+    if (hovered_ && hovered_.Get() != under) hovered_->hovered = false;
+    hovered_ = under;
+    if (under) under->hovered = true;
+
+    if (Input::GetMouseButtonDown(0)) {
+        pressed_ = under;
+        if (under) {
+            under->pressed = true;
+            selected_ = under->gameObject;
+        }
+        Slider* slider = InParents<Slider>(hit);
+        dragging_ = slider && slider->interactable ? slider : nullptr;
+    }
+    if (dragging_ && Input::GetMouseButton(0)) DragSlider(*dragging_, p.x);
+    if (Input::GetMouseButtonUp(0)) {
+        Button* was = pressed_.Get();
+        pressed_ = nullptr;
+        dragging_ = nullptr;
+        if (was) {
+            was->pressed = false;
+            if (was == under) was->Click();
+        }
+    }
+    if (Input::GetButtonDown("Submit")) {
+        if (Button* b = InParents<Button>(selected_.Get()); b && b->gameObject == selected_.Get()) b->Click();
+    }
+}
+
+void EventSystem::Reset() {
+    selected_ = nullptr;
+    pressed_ = nullptr;
+    hovered_ = nullptr;
+    dragging_ = nullptr;
+}

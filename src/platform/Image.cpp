@@ -1,0 +1,3 @@
+#include "platform/Image.h"
+
+ZELVO_COMPONENT(Image);

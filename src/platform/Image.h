@@ -1,0 +1,48 @@
+#pragma once
+#include <span>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+template <>
+struct EnumNames<ImageType> {
+    static std::span<const char* const> Get() {
+        static const char* const names[] = {"Simple", "Sliced", "Filled"};
+        return names;
+    }
+};
+template <>
+struct EnumNames<FillMethod> {
+    static std::span<const char* const> Get() {
+        static const char* const names[] = {"Horizontal", "Vertical", "Radial360"};
+        return names;
+    }
+};
+
+class Image : public Component {
+public:
+    // A sprite the client draws ("panel", "round", "coin", "key", ...); empty is a plain rectangle.
+    std::string sprite;
+    Color color{1, 1, 1, 1};
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    // Horizontal: 0 fills from the left, 1 from the right. Radial: 0 starts at the bottom,
+    // 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+    bool raycastTarget = true;
+
+    static void Describe(Fields<Image>& f) {
+        f.field("sprite", &Image::sprite).field("color", &Image::color).field("type", &Image::type)
+         .field("fillMethod", &Image::fillMethod).field("fillOrigin", &Image::fillOrigin)
+         .field("fillAmount", &Image::fillAmount).field("fillClockwise", &Image::fillClockwise)
+         .field("preserveAspect", &Image::preserveAspect).field("raycastTarget", &Image::raycastTarget);
+    }
+};

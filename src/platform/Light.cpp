@@ -1,0 +1,3 @@
+#include "platform/Light.h"
+
+ZELVO_COMPONENT(Light);

@@ -1,0 +1,3 @@
+#include "platform/MeshRenderer.h"
+
+ZELVO_COMPONENT(MeshRenderer);

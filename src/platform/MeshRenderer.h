@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Material.h"
+
+// A primitive mesh drawn with its own material. Headless ignores it.
+class MeshRenderer : public Component {
+public:
+    // "box", "cylinder", "sphere", "cone", "plane", "quad", "wedge"
+    std::string mesh = "box";
+    Material material;
+    bool castShadows = true;
+
+    static void Describe(Fields<MeshRenderer>& f) {
+        f.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material)
+         .field("castShadows", &MeshRenderer::castShadows);
+    }
+};

@@ -1,0 +1,3 @@
+#include "platform/RectTransform.h"
+
+ZELVO_COMPONENT(RectTransform);

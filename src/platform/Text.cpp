@@ -1,0 +1,3 @@
+#include "platform/Text.h"
+
+ZELVO_COMPONENT(Text);

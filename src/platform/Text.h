@@ -1,0 +1,37 @@
+#pragma once
+#include <span>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+template <>
+struct EnumNames<TextAnchor> {
+    static std::span<const char* const> Get() {
+        static const char* const names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+        return names;
+    }
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    int fontSize = 28;
+    Color color{1, 1, 1, 1};
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool bold = false;
+    // A dark rim keeps light text readable over the 3D view.
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 0.6f};
+    bool raycastTarget = false;
+
+    static void Describe(Fields<Text>& f) {
+        f.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
+         .field("alignment", &Text::alignment).field("bold", &Text::bold).field("outline", &Text::outline)
+         .field("outlineColor", &Text::outlineColor).field("raycastTarget", &Text::raycastTarget);
+    }
+};

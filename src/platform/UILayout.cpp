@@ -1,0 +1,108 @@
+#include "platform/UILayout.h"
+
+#include <algorithm>
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
+
+namespace {
+// Maps an element's local layout space to the screen: screen = offset + scale * local.
+struct Mapping {
+    Vector2 offset{0, 0};
+    Vector2 scale{1, 1};
+    UIRect rect;  // in the element's local space
+};
+
+Canvas* RootCanvas(const GameObject& obj) {
+    Canvas* found = nullptr;
+    for (Transform* t = obj.transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
+    if (Canvas* c = obj.GetComponent<Canvas>(); c && RootCanvas(obj) == c) {
+        const float s = c->ScaleFactor(sw, sh);
+        out.scale = {s, s};
+        out.offset = {0, 0};
+        out.rect = {0, 0, sw / s, sh / s};
+        return true;
+    }
+    Transform* parent = obj.transform()->parent();
+    if (!parent) return false;
+    Mapping p;
+    if (!MapOf(*parent->gameObject, sw, sh, p)) return false;
+    const RectTransform* rt = obj.GetComponent<RectTransform>();
+    UIRect r = p.rect;
+    Vector2 pivot{0.5f, 0.5f};
+    if (rt) {
+        const Vector2 pmin{p.rect.x, p.rect.y}, psize{p.rect.width, p.rect.height};
+        const Vector2 amin = pmin + rt->anchorMin * psize;
+        const Vector2 amax = pmin + rt->anchorMax * psize;
+        const Vector2 size = (amax - amin) + rt->sizeDelta;
+        const Vector2 pivotPos = amin + (amax - amin) * rt->pivot + rt->anchoredPosition;
+        const Vector2 min = pivotPos - rt->pivot * size;
+        r = {min.x, min.y, size.x, size.y};
+        pivot = rt->pivot;
+    }
+    const Vector2 pivotPoint{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
+    const Vector2 s{obj.transform()->localScale.x, obj.transform()->localScale.y};
+    out.scale = p.scale * s;
+    out.offset = p.offset + p.scale * (pivotPoint - s * pivotPoint);
+    out.rect = r;
+    return true;
+}
+
+void Collect(GameObject& obj, std::vector<GameObject*>& out) {
+    if (!obj.activeInHierarchy()) return;
+    out.push_back(&obj);
+    for (Transform* c : obj.transform()->children()) Collect(*c->gameObject, out);
+}
+}  // namespace
+
+Canvas* UILayout::CanvasOf(const GameObject& obj) { return RootCanvas(obj); }
+
+bool UILayout::ScreenRect(const GameObject& obj, int sw, int sh, UIRect& out) {
+    Mapping m;
+    if (!MapOf(obj, sw, sh, m)) return false;
+    const Vector2 a = m.offset + m.scale * Vector2(m.rect.x, m.rect.y);
+    const Vector2 b = m.offset + m.scale * Vector2(m.rect.x + m.rect.width, m.rect.y + m.rect.height);
+    out = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return true;
+}
+
+Vector2 UILayout::ScreenScale(const GameObject& obj, int sw, int sh) {
+    Mapping m;
+    return MapOf(obj, sw, sh, m) ? m.scale : Vector2(1, 1);
+}
+
+std::vector<GameObject*> UILayout::DrawOrder() {
+    std::vector<Canvas*> canvases;
+    for (Scene* s : Engine::Get().LiveScenes())
+        for (const auto& o : s->Objects())
+            if (Canvas* c = o->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && RootCanvas(*o) == c)
+                canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<GameObject*> out;
+    for (Canvas* c : canvases) Collect(*c->gameObject, out);
+    return out;
+}
+
+GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
+    const auto order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        const Image* img = g->GetComponent<Image>();
+        const Text* txt = g->GetComponent<Text>();
+        const bool catches = (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
+        if (!catches) continue;
+        UIRect r;
+        if (ScreenRect(*g, sw, sh, r) && r.Contains(p)) return g;
+    }
+    return nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "platform/Math.h"
+
+class Canvas;
+class GameObject;
+class RectTransform;
+
+// A UI element's rectangle on the screen, in pixels with the origin at the bottom left.
+struct UIRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+// Where UI elements land on a screen of a given size; shared by input and drawing.
+namespace UILayout {
+// The canvas that lays the object out (nearest ancestor or self), or nullptr.
+Canvas* CanvasOf(const GameObject& obj);
+// False when the object is not under a canvas.
+bool ScreenRect(const GameObject& obj, int screenWidth, int screenHeight, UIRect& out);
+// Combined scale of the element on screen (canvas scale times the scales of its chain).
+Vector2 ScreenScale(const GameObject& obj, int screenWidth, int screenHeight);
+// Every active object under an active canvas, back to front.
+std::vector<GameObject*> DrawOrder();
+// The front-most active graphic that catches the pointer, or nullptr.
+GameObject* Raycast(Vector2 screenPoint, int screenWidth, int screenHeight);
+}  // namespace UILayout

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "platform/Time.h"
+
+namespace {
+std::vector<std::string> trace;
+
+class Tracer : public Component {
+public:
+    std::string tagName = "t";
+    int fixedSteps = 0;
+    int ticks = 0;
+    void Awake() override { trace.push_back(tagName + ".Awake"); }
+    void OnEnable() override { trace.push_back(tagName + ".OnEnable"); }
+    void Start() override { trace.push_back(tagName + ".Start"); }
+    void FixedUpdate() override { ++fixedSteps; }
+    void Update() override {
+        if (ticks++ == 0) trace.push_back(tagName + ".Update");
+    }
+    void LateUpdate() override {
+        if (ticks == 1) trace.push_back(tagName + ".LateUpdate");
+    }
+    void OnDisable() override { trace.push_back(tagName + ".OnDisable"); }
+    void OnDestroy() override { trace.push_back(tagName + ".OnDestroy"); }
+    void Ping() { trace.push_back(tagName + ".Ping@" + std::to_string(Time::frameCount)); }
+    void Take(int v) { trace.push_back(tagName + ".Take" + std::to_string(v)); }
+    Routine Waiter(float s) {
+        trace.push_back(tagName + ".begin");
+        co_await Seconds(s);
+        trace.push_back(tagName + ".after" + std::to_string(Time::frameCount));
+    }
+    Routine RealWaiter(float s) {
+        co_await RealSeconds(s);
+        trace.push_back(tagName + ".real" + std::to_string(Time::frameCount));
+    }
+    static void Describe(Fields<Tracer>& f) {
+        f.field("tagName", &Tracer::tagName).message("Ping", &Tracer::Ping).message("Take", &Tracer::Take);
+    }
+};
+ZELVO_COMPONENT(Tracer);
+
+class Holder : public Component {
+public:
+    Ref<Transform> inner;
+    Ref<GameObject> outside;
+    std::vector<Ref<Transform>> parts;
+    static void Describe(Fields<Holder>& f) {
+        f.field("inner", &Holder::inner).field("outside", &Holder::outside).field("parts", &Holder::parts);
+    }
+};
+ZELVO_COMPONENT(Holder);
+}  // namespace
+
+class FrameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        trace.clear();
+    }
+};
+
+TEST_F(FrameTest, LifecycleRunsInFrameOrderAndStartPrecedesFirstUpdate) {
+    GameObject* g = Make("A");
+    g->AddComponent<Tracer>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+    Step(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"t.Awake", "t.OnEnable", "t.Start", "t.Update", "t.LateUpdate"}));
+    Destroy(g);
+    EXPECT_NE(g->GetComponent<Tracer>(), nullptr) << "destroy waits for the end of the frame";
+    Step(1);
+    EXPECT_EQ(trace.back(), "t.OnDestroy");
+}
+
+TEST_F(FrameTest, InactiveObjectsAndDisabledComponentsGetNoCalls) {
+    GameObject* g = Make("A");
+    auto* t = g->AddComponent<Tracer>();
+    Step(1);
+    g->SetActive(false);
+    EXPECT_EQ(trace.back(), "t.OnDisable");
+    Step(5);
+    EXPECT_EQ(t->ticks, 1);
+    g->SetActive(true);
+    t->SetEnabled(false);
+    Step(5);
+    EXPECT_EQ(t->ticks, 1);
+}
+
+TEST_F(FrameTest, FixedStepsFollowScaledTime) {
+    struct Case { float scale; int frames; float dt; int expected; };
+    for (const Case& c : {Case{1, 50, 0.02f, 50}, Case{0.5f, 100, 0.02f, 50}, Case{0, 100, 0.02f, 0},
+                          Case{1, 60, 1.0f / 60, 50}}) {
+        Engine::Reset();
+        auto* t = Make("A")->AddComponent<Tracer>();
+        Time::timeScale = c.scale;
+        Step(c.frames, c.dt);
+        EXPECT_EQ(t->fixedSteps, c.expected) << "time scale " << c.scale;
+    }
+}
+
+TEST_F(FrameTest, FrameDeltaIsClampedToAThirdOfASecond) {
+    Make("A");
+    Engine::Get().Tick(2.0f);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 1.0f / 3.0f);
+}
+
+TEST_F(FrameTest, DelayedAndRepeatingCallsRunInScaledTimeAndStopWithTheirComponent) {
+    GameObject* g = Make("A");
+    auto* t = g->AddComponent<Tracer>();
+    t->Invoke("Ping", 0.5f);
+    Step(29);
+    EXPECT_EQ(trace.back(), "t.LateUpdate");
+    Step(1);
+    EXPECT_EQ(trace.back(), "t.Ping@29");
+
+    trace.clear();
+    t->InvokeRepeating("Ping", 1, 1);
+    Time::timeScale = 0;
+    Step(120);
+    EXPECT_TRUE(trace.empty()) << "time scale 0 freezes repeating calls";
+    Time::timeScale = 1;
+    Step(180);
+    EXPECT_EQ(trace.size(), 3u);
+    Destroy(g);
+    Step(120);
+    EXPECT_EQ(trace.size(), 5u);
+    EXPECT_EQ(trace.back(), "t.OnDestroy");
+}
+
+TEST_F(FrameTest, RoutinesWaitScaledOrRealTimeAndEndWithTheirComponent) {
+    GameObject* g = Make("A");
+    auto* t = g->AddComponent<Tracer>();
+    t->StartRoutine(t->Waiter(1));
+    t->StartRoutine(t->RealWaiter(1));
+    EXPECT_EQ(trace.back(), "t.begin") << "runs at once up to its first wait";
+    Time::timeScale = 0;
+    Step(60);
+    EXPECT_EQ(trace.back(), "t.real59");
+    Time::timeScale = 1;
+    Step(60);
+    EXPECT_EQ(trace.back(), "t.after119");
+
+    t->StartRoutine(t->Waiter(1));
+    Destroy(g);
+    Step(120);
+    EXPECT_EQ(trace.back(), "t.OnDestroy");
+}
+
+TEST_F(FrameTest, RoutinesEndWhenTheirObjectIsDeactivated) {
+    GameObject* g = Make("A");
+    auto* t = g->AddComponent<Tracer>();
+    t->StartRoutine(t->Waiter(0.1f));
+    g->SetActive(false);
+    Step(30);
+    g->SetActive(true);
+    Step(30);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.after6"), 0);
+    EXPECT_EQ(trace.back(), "t.OnEnable");
+}
+
+TEST_F(FrameTest, RefReadsUnsetAfterTheEndOfFrameDestroy) {
+    GameObject* g = Make("A");
+    Ref<GameObject> ref(g);
+    Ref<Transform> tref(g->transform());
+    Destroy(g);
+    EXPECT_TRUE(ref);
+    Step(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(tref);
+    EXPECT_TRUE(ref == nullptr);
+}
+
+TEST_F(FrameTest, CallsByNameConvertTheirArgument) {
+    GameObject* g = Make("A");
+    g->AddComponent<Tracer>();
+    g->SendMessage("Take", Value(2.5f));
+    g->SendMessage("Take", Value(3.5f));
+    g->SendMessage("Take", Value(7));
+    g->SendMessage("Unknown", Value(1));
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 3, trace.end()),
+              (std::vector<std::string>{"t.Take2", "t.Take4", "t.Take7"}));
+}
+
+TEST_F(FrameTest, LookupsByTagSeeActiveObjectsOnly) {
+    GameObject* a = Make("A");
+    a->tag = "Player";
+    EXPECT_EQ(GameObject::FindWithTag("Player"), a);
+    a->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
+    GameObject* child = Make("Child", a->transform());
+    EXPECT_EQ(a->transform()->Find("Child"), child->transform());
+    EXPECT_EQ(a->transform()->Find("Missing/Child"), nullptr);
+}
+
+TEST_F(FrameTest, InstantiateRemapsReferencesIntoTheCopy) {
+    Scene& store = Engine::Get().TemplateScene();
+    GameObject* tmpl = store.CreateObject("Car");
+    GameObject* base = store.CreateObject("Base", tmpl->transform());
+    GameObject* wheel = store.CreateObject("Wheel", base->transform());
+    GameObject* elsewhere = Make("Elsewhere");
+    auto* h = Engine::Get().AddComponent(*tmpl, TypeRegistry::Get<Holder>());
+    auto* holder = static_cast<Holder*>(h);
+    holder->inner = base->transform();
+    holder->outside = elsewhere;
+    holder->parts = {wheel->transform(), base->transform()};
+
+    GameObject* copy = Instantiate(tmpl, Vector3(1, 2, 3), Quaternion(1, 0, 0, 0));
+    auto* ch = copy->GetComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->inner.Get(), copy->transform()->Find("Base"));
+    EXPECT_EQ(ch->parts[0].Get(), copy->transform()->Find("Base/Wheel"));
+    EXPECT_EQ(ch->outside.Get(), elsewhere);
+    EXPECT_EQ(copy->transform()->position(), Vector3(1, 2, 3));
+    EXPECT_EQ(holder->inner.Get(), base->transform()) << "the template keeps its own references";
+}
