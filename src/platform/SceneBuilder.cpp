@@ -186,6 +186,7 @@ public:
 
     void ResolvePending() {
         for (PendingField& p : pending_) {
+            current_ = p.component->gameObject;
             try {
                 p.field->load(p.component->Type().downcast(p.component), p.value, *this);
             } catch (const FieldError& e) {
@@ -198,6 +199,7 @@ public:
     GameObject* ResolveObject(std::string_view ref) override {
         if (ref.empty()) return nullptr;
         if (ref[0] == '@') return SceneBuilder::Template(ref.substr(1));
+        if (ref[0] == '.') return Relative(ref);
         if (ref[0] != '/') return nullptr;
         if (templateFile_) {
             if (!root_) return nullptr;
@@ -211,6 +213,24 @@ public:
     GameObject* root() const { return root_; }
 
 private:
+    // "./A/B" from the object that holds the field, "../A" from its parent; such references
+    // stay right when a template is placed into a scene.
+    GameObject* Relative(std::string_view ref) const {
+        if (!current_) return nullptr;
+        Transform* t = current_->transform();
+        while (!ref.empty()) {
+            if (ref.substr(0, 3) == "../") { t = t->parent(); ref.remove_prefix(3); }
+            else if (ref == "..") { t = t->parent(); ref = {}; }
+            else if (ref.substr(0, 2) == "./") ref.remove_prefix(2);
+            else if (ref == ".") ref = {};
+            else break;
+            if (!t) return nullptr;
+        }
+        if (ref.empty()) return t->gameObject;
+        Transform* found = t->Find(ref);
+        return found ? found->gameObject : nullptr;
+    }
+
     static int LayerOf(const Json& v) {
         if (v.is_number_integer()) return v.get<int>();
         const int layer = LayerMask::NameToLayer(v.get<std::string>());
@@ -221,6 +241,7 @@ private:
     std::string file_;
     bool templateFile_;
     GameObject* root_ = nullptr;
+    GameObject* current_ = nullptr;
     std::vector<PendingField> pending_;
 };
 

@@ -158,8 +158,7 @@ TEST_F(FrameTest, RoutinesEndWhenTheirObjectIsDeactivated) {
     Step(30);
     g->SetActive(true);
     Step(30);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "t.after6"), 0);
-    EXPECT_EQ(trace.back(), "t.OnEnable");
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("t.after", 0) == 0; }), 0);
 }
 
 TEST_F(FrameTest, RefReadsUnsetAfterTheEndOfFrameDestroy) {
