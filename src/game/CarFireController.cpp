@@ -1,0 +1,7 @@
+#include "game/CarFireController.h"
+
+ZELVO_COMPONENT(CarFireController);
+
+void CarFireController::Awake() {}
+void CarFireController::Update() {}
+void CarFireController::firebullet() {}

@@ -1,0 +1,143 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+class ZelvoGameController;
+
+// Every car of a run: the player's car and every pursuer. A car is the player exactly
+// when it is the controller's playerObject, tested afresh wherever it matters.
+class ZelvoCar : public Component {
+public:
+    // Motion and steering.
+    Ref<Transform> thisTransform;
+    static inline Ref<ZelvoGameController> gameController;
+    static inline Ref<Transform> targetPlayer;
+    Vector3 targetPosition{0, 0, 0};
+    Vector3 forwardPoint{0, 0, 0};
+    float speed = 10;
+    float rotateSpeed = 200;
+    float driftAngle = 50;
+    float leanAngle = 10;
+    float rightAngle = 0;
+    Ref<Transform> chassis;
+    std::vector<Ref<Transform>> wheels;
+    int frontWheels = 2;
+    int index = 0;
+    float speedVariation = 2;
+    float chaseAngle = 0;
+    Vector2 chaseAngleRange{0, 30};
+    bool avoidObstacles = true;
+    float detectAngle = 2;
+    float detectDistance = 3;
+
+    // Health, damage and death.
+    float health = 10;
+    float healthMax = 0;
+    Ref<Transform> healthBar;
+    Ref<Image> healthBarFill;
+    float hurtDelay = 2;
+    float hurtDelayCount = 0;
+    Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
+    int damage = 1;
+    Ref<GameObject> hitEffect;
+    Ref<GameObject> deathEffect;
+    bool isAlive = true;
+
+    // Shield and fire power-ups.
+    Ref<GameObject> shield;
+    float sheldtime = 10;
+    bool shieldIsActive = false;
+    float currentTime = 0;
+    float _startTime = 0;
+    bool onfire = false;
+    float firetime = 10;
+    float currentTimefire = 0;
+    float fireStartTime = 0;
+    float timetofire = 0;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerStay(Collider& other) override;
+
+    // rotateDirection in -1..1; positive turns right (clockwise seen from above), 0 straightens.
+    void Rotate(float rotateDirection);
+    // +1 when the target lies right of forward, -1 when left, 0 when exactly ahead or behind.
+    float ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up) const;
+    void DetectGround();
+
+    void ChangeHealth(float changeValue);
+    void DelayedDie();
+    void Die();
+    void ShowContinuePage();
+    void ContinueGame();
+    void FailGame();
+
+    void Setshield();
+    void SetFire();
+    void Startshieldtimer();
+    void StartFiretimer();
+    void firebullet();
+
+    static void Describe(Fields<ZelvoCar>& f) {
+        f.field("thisTransform", &ZelvoCar::thisTransform)
+         .field("targetPosition", &ZelvoCar::targetPosition)
+         .field("forwardPoint", &ZelvoCar::forwardPoint)
+         .field("speed", &ZelvoCar::speed)
+         .field("rotateSpeed", &ZelvoCar::rotateSpeed)
+         .field("driftAngle", &ZelvoCar::driftAngle)
+         .field("leanAngle", &ZelvoCar::leanAngle)
+         .field("rightAngle", &ZelvoCar::rightAngle)
+         .field("chassis", &ZelvoCar::chassis)
+         .field("wheels", &ZelvoCar::wheels)
+         .field("frontWheels", &ZelvoCar::frontWheels)
+         .field("index", &ZelvoCar::index)
+         .field("speedVariation", &ZelvoCar::speedVariation)
+         .field("chaseAngle", &ZelvoCar::chaseAngle)
+         .field("chaseAngleRange", &ZelvoCar::chaseAngleRange)
+         .field("avoidObstacles", &ZelvoCar::avoidObstacles)
+         .field("detectAngle", &ZelvoCar::detectAngle)
+         .field("detectDistance", &ZelvoCar::detectDistance)
+         .field("health", &ZelvoCar::health)
+         .field("healthMax", &ZelvoCar::healthMax)
+         .field("healthBar", &ZelvoCar::healthBar)
+         .field("healthBarFill", &ZelvoCar::healthBarFill)
+         .field("hurtDelay", &ZelvoCar::hurtDelay)
+         .field("hurtDelayCount", &ZelvoCar::hurtDelayCount)
+         .field("hurtFlashColor", &ZelvoCar::hurtFlashColor)
+         .field("damage", &ZelvoCar::damage)
+         .field("hitEffect", &ZelvoCar::hitEffect)
+         .field("deathEffect", &ZelvoCar::deathEffect)
+         .field("isAlive", &ZelvoCar::isAlive)
+         .field("shield", &ZelvoCar::shield)
+         .field("sheldtime", &ZelvoCar::sheldtime)
+         .field("shieldIsActive", &ZelvoCar::shieldIsActive)
+         .field("currentTime", &ZelvoCar::currentTime)
+         .field("_startTime", &ZelvoCar::_startTime)
+         .field("onfire", &ZelvoCar::onfire)
+         .field("firetime", &ZelvoCar::firetime)
+         .field("currentTimefire", &ZelvoCar::currentTimefire)
+         .field("fireStartTime", &ZelvoCar::fireStartTime)
+         .field("timetofire", &ZelvoCar::timetofire)
+         .message("Rotate", &ZelvoCar::Rotate)
+         .message("DetectGround", &ZelvoCar::DetectGround)
+         .message("ChangeHealth", &ZelvoCar::ChangeHealth)
+         .message("DelayedDie", &ZelvoCar::DelayedDie)
+         .message("Die", &ZelvoCar::Die)
+         .message("ShowContinuePage", &ZelvoCar::ShowContinuePage)
+         .message("ContinueGame", &ZelvoCar::ContinueGame)
+         .message("FailGame", &ZelvoCar::FailGame)
+         .message("Setshield", &ZelvoCar::Setshield)
+         .message("SetFire", &ZelvoCar::SetFire)
+         .message("Startshieldtimer", &ZelvoCar::Startshieldtimer)
+         .message("StartFiretimer", &ZelvoCar::StartFiretimer)
+         .message("firebullet", &ZelvoCar::firebullet);
+    }
+
+private:
+    bool IsPlayer() const;
+};
