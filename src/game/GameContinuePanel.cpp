@@ -1,0 +1,11 @@
+#include "game/GameContinuePanel.h"
+
+ZELVO_COMPONENT(GameContinuePanel);
+
+void GameContinuePanel::OnEnable() {}
+
+void GameContinuePanel::FixedUpdate() {}
+
+void GameContinuePanel::ContinueGame() {}
+
+void GameContinuePanel::CloseBtn() {}

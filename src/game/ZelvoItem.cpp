@@ -1,0 +1,7 @@
+#include "game/ZelvoItem.h"
+
+ZELVO_COMPONENT(ZelvoItem);
+
+void ZelvoItem::Start() {}
+
+void ZelvoItem::OnTriggerEnter(Collider&) {}
