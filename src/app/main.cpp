@@ -1,1 +1,122 @@
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "BuildInfo.h"
+#include "app/ConfigCheckCommand.h"
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "app/PrefsCommand.h"
+#include "app/SceneCheckCommand.h"
+#include "app/Session.h"
+#ifdef ZELVO_HAS_CLIENT
+#include "app/WindowedRunner.h"
+#endif
+
+namespace {
+int Fail(const std::string& message) {
+    std::cerr << "zelvo: " << message << "\n";
+    return 2;
+}
+
+bool ParseWindowSize(const std::string& text, Options& o) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 160 || h < 120 || w > 16384 || h > 16384) return false;
+    o.width = w;
+    o.height = h;
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Zelvo Pursuit"};
+    app.set_version_flag("--version", std::string("zelvo ") + kAppVersion);
+    Options o;
+    std::string window;
+    int frames = 0;
+    float seconds = 0;
+    uint64_t seed = 0;
+    app.add_flag("--headless", o.headless, "run without a window at a fixed 1/60 s step");
+    app.add_flag("--autopilot", o.autopilot, "let the bot play whole sessions");
+    app.add_flag("--dev", o.dev, "development mode: editor-only log lines");
+    app.add_flag("--mobile", o.mobile, "behave as on a phone (full-lock steering by screen half)");
+    auto* framesOpt = app.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "seconds of game time to run (per run with --autopilot)")
+                           ->check(CLI::PositiveNumber);
+    framesOpt->excludes(secondsOpt);
+    auto* seedOpt = app.add_option("--seed", seed, "random seed");
+    app.add_option("--data-dir", o.dataDir, "folder of the preference store");
+    app.add_option("--now", o.now, "start the device clock at \"MM/dd/yyyy HH:mm:ss\"");
+    app.add_option("--scene", o.scene, "first scene");
+    app.add_option("--runs", o.runs, "autopilot runs")->check(CLI::PositiveNumber);
+    app.add_option("--report", o.reportPath, "write the run report here instead of standard output");
+    app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file");
+    app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
+    app.add_option("--window", window, "window size WxH");
+    app.add_flag("--fullscreen", o.fullscreen, "fullscreen window");
+    app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit");
+    app.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")
+        ->check(CLI::NonNegativeNumber);
+
+    std::string dataDir;
+    auto* prefs = app.add_subcommand("prefs", "inspect and edit the preference store");
+    prefs->add_option("--data-dir", dataDir, "folder of the preference store");
+    prefs->require_subcommand(1);
+    prefs->add_subcommand("dump", "print every key with its type and value as JSON");
+    std::string key, type, value;
+    auto* get = prefs->add_subcommand("get", "print one value");
+    get->add_option("KEY", key)->required();
+    auto* set = prefs->add_subcommand("set", "store one value");
+    set->add_option("KEY", key)->required();
+    set->add_option("TYPE", type)->required()->check(CLI::IsMember({"int", "float", "string"}));
+    set->add_option("VALUE", value)->required();
+    for (auto* sub : {get, set, prefs->get_subcommand("dump")})
+        sub->add_option("--data-dir", dataDir, "folder of the preference store");
+
+    auto* scene = app.add_subcommand("scene", "scene and template files");
+    scene->require_subcommand(1);
+    scene->add_subcommand("check", "load every scene and template file");
+
+    std::string configFile, appVersion = kAppVersion;
+    auto* config = app.add_subcommand("config", "remote configuration text");
+    config->require_subcommand(1);
+    auto* configCheck = config->add_subcommand("check", "parse a configuration text and print its records");
+    configCheck->add_option("FILE", configFile, "file, or - for standard input")->required();
+    configCheck->add_option("--app-version", appVersion, "app version for the disabled-versions check");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return Fail(e.what());
+    }
+
+    if (prefs->parsed()) {
+        std::string error;
+        if (!Session::OpenStore(dataDir, error)) return Fail(error);
+        if (prefs->got_subcommand("dump")) return PrefsDump(std::cout);
+        if (get->parsed()) return PrefsGet(key, std::cout, std::cerr);
+        return PrefsSet(key, type, value, std::cout, std::cerr);
+    }
+    if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
+    if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
+
+    if (!window.empty() && !ParseWindowSize(window, o)) return Fail("--window: expected WxH, got \"" + window + "\"");
+    if (framesOpt->count()) o.frames = frames;
+    if (secondsOpt->count()) o.seconds = seconds;
+    if (seedOpt->count()) o.seed = seed;
+#ifdef ZELVO_HAS_CLIENT
+    if (!o.headless) return RunWindowed(o);
+#else
+    if (!o.headless) return Fail("this build has no window; use --headless");
+#endif
+    uint64_t seedUsed = 0;
+    std::string error;
+    if (!Session::Prepare(o, seedUsed, error)) return Fail(error);
+    return RunHeadless(o, seedUsed, std::cout, std::cerr);
+}

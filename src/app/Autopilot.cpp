@@ -1,0 +1,222 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/GameData.h"
+#include "economy/PrefKeys.h"
+#include "game/ZelvoCar.h"
+#include "game/ZelvoGameController.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/UILayout.h"
+
+namespace {
+constexpr int kClickPause = 12;       // frames between clicks, like a quick player
+constexpr double kGameOverWait = 1.0; // seconds of real time the bot looks at the result
+constexpr float kLookAhead = 28;      // how far the bot looks for pursuers and pickups
+
+bool Active(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
+
+// Buttons under a page, front-most first, that a player could press now.
+std::vector<Button*> PressableButtons(GameObject* page) {
+    std::vector<Button*> out;
+    if (!page) return out;
+    for (Button* b : page->GetComponentsInChildren<Button>(false))
+        if (b->interactable && b->isActiveAndEnabled()) out.push_back(b);
+    return out;
+}
+
+bool CallsMethod(const Button& b, std::string_view method) {
+    for (const PersistentCall& c : b.onClick)
+        if (c.method == method) return true;
+    return false;
+}
+
+bool NameHas(const Button& b, std::string_view part) {
+    std::string name = b.gameObject->name;
+    std::string p(part);
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    std::transform(p.begin(), p.end(), p.begin(), ::tolower);
+    return name.find(p) != std::string::npos;
+}
+}  // namespace
+
+Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving)
+    : report_(report), secondsPerRun_(secondsPerRun), runs_(runs), driving_(driving) {}
+
+// ---- driving ---------------------------------------------------------------------------
+
+void Autopilot::Click(const Button& button) {
+    UIRect r;
+    if (!UILayout::ScreenRect(*button.gameObject, Screen::width(), Screen::height(), r)) return;
+    clickAt_ = r.center();
+    clickPhase_ = 1;
+}
+
+bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_view> methods,
+                           std::initializer_list<std::string_view> names) {
+    const auto buttons = PressableButtons(page);
+    for (std::string_view m : methods)
+        for (Button* b : buttons)
+            if (CallsMethod(*b, m)) { Click(*b); return true; }
+    for (std::string_view n : names)
+        for (Button* b : buttons)
+            if (NameHas(*b, n)) { Click(*b); return true; }
+    return false;
+}
+
+void Autopilot::Drive() {
+    if (!driving_) return;
+    InputState& next = Input::Next();
+    next.screenWidth = 1280;
+    next.screenHeight = 720;
+    // Finish a click before anything else.
+    if (clickPhase_ == 1) {
+        next.pointerHeld = true;
+        next.pointerPosition = clickAt_;
+        clickPhase_ = 2;
+        return;
+    }
+    if (clickPhase_ == 2) {
+        next.pointerHeld = false;
+        next.pointerPosition = clickAt_;
+        clickPhase_ = 0;
+        cooldown_ = kClickPause;
+        return;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        next.pointerHeld = false;
+        return;
+    }
+    ZelvoGameController* game = ZelvoGameController::instance.Get();
+    if (!game) return;
+
+    if (Active(game->firstTimeHelpPanel)) {
+        ClickFirst(game->firstTimeHelpPanel.Get(), {"CloseFirstTimeHelp"}, {"close", "ok"});
+        return;
+    }
+    if (Active(game->continueGameCanvas)) {
+        // A continue needs a rewarded video; the bot declines.
+        ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FailGame", "FaileGame"}, {"close", "no"});
+        return;
+    }
+    if (Active(game->prizeMachineCanves)) {
+        GameObject* page = game->prizeMachineCanves.Get();
+        if (Prefs::GetInt("Key") > 0 && ClickFirst(page, {"OpenBox", "OnBoxClick", "ButtonOpenBox"}, {"box"})) return;
+        ClickFirst(page, {"ButtonNothanks"}, {"nothanks", "no thanks", "close"});
+        return;
+    }
+    if (game->isGameOver) {
+        if (gameOverSince_ >= 0 && Time::unscaledTimeAsDouble - gameOverSince_ >= kGameOverWait)
+            ClickFirst(game->gameOverCanvas.Get(), {"Restart", "Checklastpage"}, {"restart", "retry"});
+        return;
+    }
+    if (!game->gameStarted) {
+        ClickFirst(game->menuCanves.Get(), {"StartGame", "OpenShop", "ShowShop"}, {"play", "start"});
+        return;
+    }
+    if (inRun_ && current_.secondsAlive >= secondsPerRun_ && !Active(game->pauseCanvas)) {
+        // Time is up: leave the run the way a player would, through the pause page.
+        InputState& n = Input::Next();
+        n.cancelPressed = true;
+        cooldown_ = kClickPause;
+        return;
+    }
+    if (Active(game->pauseCanvas)) {
+        ClickFirst(game->pauseCanvas.Get(), {"Restart"}, {"restart"});
+        return;
+    }
+    Steer(*game);
+}
+
+void Autopilot::Steer(ZelvoGameController& game) {
+    InputState& next = Input::Next();
+    ZelvoCar* car = game.playerObject.Get();
+    if (!car || !car->gameObject->activeInHierarchy()) {
+        next.pointerHeld = false;
+        return;
+    }
+    const Transform* t = car->transform();
+    const Vector3 pos = t->position(), fwd = t->forward(), right = t->right();
+    float push = 0;  // > 0 steers right
+    const int police = LayerMask::NameToLayer("Police"), pickup = LayerMask::NameToLayer("Pickup"),
+              obstacle = LayerMask::NameToLayer("Obstacle");
+    for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
+        const int layer = obj->layer;
+        if (layer != police && layer != pickup && layer != obstacle) continue;
+        if (!obj->activeInHierarchy() || obj->transform()->parent()) continue;
+        const Vector3 d = obj->transform()->position() - pos;
+        const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+        if (dist < 0.5f || dist > kLookAhead) continue;
+        const float ahead = (d.x * fwd.x + d.z * fwd.z) / dist;
+        const float side = (d.x * right.x + d.z * right.z) / dist;
+        if (ahead < 0.2f) continue;
+        const float weight = ahead * (kLookAhead - dist) / kLookAhead;
+        if (layer == pickup) push += weight * (side >= 0 ? 0.6f : -0.6f);
+        else push -= weight * (side >= 0 ? 1.5f : -1.5f);
+    }
+    if (std::fabs(push) < 0.15f) {
+        next.pointerHeld = false;
+        return;
+    }
+    next.pointerHeld = true;
+    next.pointerPosition = {push > 0 ? next.screenWidth * 0.75f : next.screenWidth * 0.25f, next.screenHeight * 0.4f};
+}
+
+// ---- watching ----------------------------------------------------------------------------
+
+void Autopilot::Observe() {
+    ZelvoGameController* game = ZelvoGameController::instance.Get();
+    const int money = GameData::GetCoins();
+    if (!game) {
+        lastMoney_ = money;
+        return;
+    }
+    if (watched_.Get() != game) {
+        // A new scene: whatever run was open ended with it.
+        if (inRun_) EndRun(creditSeen_ ? "death" : "left");
+        watched_ = game;
+        gameOverSince_ = -1;
+    }
+    if (!inRun_ && game->gameStarted && !game->isGameOver) {
+        inRun_ = true;
+        creditSeen_ = false;
+        current_ = RunRecord{};
+        if (ZelvoCar* car = game->playerObject.Get()) current_.car = car->gameObject->name;
+    }
+    if (inRun_) {
+        ZelvoCar* car = game->playerObject.Get();
+        if (car && !game->isGameOver && Time::timeScale > 0 && !Active(game->continueGameCanvas) &&
+            !Active(game->prizeMachineCanves))
+            current_.secondsAlive += Time::deltaTime;
+        current_.pursuersDestroyed = std::max(current_.pursuersDestroyed, game->policeKilledCount);
+        if (Active(game->prizeMachineCanves)) current_.prizeMachineOpened = true;
+        if (game->isGameOver && gameOverSince_ < 0) gameOverSince_ = Time::unscaledTimeAsDouble;
+        if (!creditSeen_ && Active(game->gameOverCanvas)) {
+            creditSeen_ = true;
+            current_.score = game->score;
+            current_.coinsCredited = money - lastMoney_;
+        }
+        if (Active(game->pauseCanvas) && current_.secondsAlive >= secondsPerRun_) current_.ended = "time limit";
+    }
+    lastMoney_ = money;
+}
+
+void Autopilot::EndRun(std::string ended) {
+    inRun_ = false;
+    if (current_.ended.empty()) current_.ended = std::move(ended);
+    report_.runs.push_back(current_);
+}
+
+void Autopilot::Finish() {
+    if (inRun_ && static_cast<int>(report_.runs.size()) < runs_) EndRun(creditSeen_ ? "death" : "unfinished");
+    report_.finalCoins = GameData::GetCoins();
+    report_.bestScore = Prefs::GetInt(PrefKeys::HighScoreKey("ZelvoGame"));
+}

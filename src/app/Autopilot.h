@@ -1,0 +1,52 @@
+#pragma once
+#include <initializer_list>
+#include <string_view>
+
+#include "app/RunReport.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+class Button;
+class GameObject;
+class ZelvoGameController;
+
+// A bot that plays as a player would: it holds the pointer on a screen half to steer and
+// clicks the same buttons a player clicks. It also watches each run for the report.
+// It draws no random numbers, so a replay of its input reproduces the run.
+class Autopilot {
+public:
+    Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving);
+
+    // Sets the input of the coming frame.
+    void Drive();
+    // Reads the game after the frame.
+    void Observe();
+    bool Finished() const { return static_cast<int>(report_.runs.size()) >= runs_; }
+    // Final balance and best score, read back from the store.
+    void Finish();
+
+private:
+    void Click(const Button& button);
+    bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> methods,
+                    std::initializer_list<std::string_view> names = {});
+    void Steer(ZelvoGameController& game);
+    void EndRun(std::string ended);
+
+    RunReport& report_;
+    double secondsPerRun_;
+    int runs_;
+    bool driving_;
+
+    // Clicking: a press on one frame, the release on the next, then a short pause.
+    Vector2 clickAt_{0, 0};
+    int clickPhase_ = 0;
+    int cooldown_ = 0;
+
+    // The run being watched.
+    Ref<ZelvoGameController> watched_;
+    bool inRun_ = false;
+    bool creditSeen_ = false;
+    int lastMoney_ = 0;
+    RunRecord current_;
+    double gameOverSince_ = -1;
+};

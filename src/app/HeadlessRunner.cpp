@@ -1,0 +1,140 @@
+#include "app/HeadlessRunner.h"
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/Autopilot.h"
+#include "app/RunReport.h"
+#include "platform/DateTimeText.h"
+#include "platform/DeviceClock.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+// A whole autopilot session never runs longer than this, even if every run is capped.
+constexpr double kDefaultRunCap = 300;
+
+nlohmann::json SnapshotPrefs() {
+    nlohmann::json j = nlohmann::json::array();
+    for (const PrefEntry& e : Prefs::Store().Entries()) {
+        if (const int* i = std::get_if<int>(&e.value)) j.push_back({e.key, "int", *i});
+        else if (const float* f = std::get_if<float>(&e.value)) j.push_back({e.key, "float", *f});
+        else j.push_back({e.key, "string", std::get<std::string>(e.value)});
+    }
+    return j;
+}
+
+void RestorePrefs(const nlohmann::json& entries) {
+    auto store = std::make_unique<MemoryPrefStore>();
+    for (const auto& e : entries) {
+        const std::string key = e[0], type = e[1];
+        if (type == "int") store->Write(key, e[2].get<int>());
+        else if (type == "float") store->Write(key, e[2].get<float>());
+        else store->Write(key, e[2].get<std::string>());
+    }
+    Prefs::Use(std::move(store));
+}
+
+struct Recording {
+    nlohmann::json header;
+    std::vector<InputState> frames;
+};
+
+bool ReadRecording(const std::string& path, Recording& rec, std::string& error) {
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) { error = "cannot read " + path; return false; }
+    rec.header = nlohmann::json::parse(line, nullptr, false);
+    if (rec.header.is_discarded() || !rec.header.contains("seed")) { error = path + ": not a recording"; return false; }
+    while (std::getline(in, line)) {
+        InputState s;
+        if (!InputState::Parse(line, s)) { error = path + ": bad frame " + std::to_string(rec.frames.size() + 1); return false; }
+        rec.frames.push_back(s);
+    }
+    return true;
+}
+}  // namespace
+
+int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
+    LogSink::echoToStderr = options.dev;
+    Engine::Reset();
+    Options o = options;
+    Recording replay;
+    if (!o.replayPath.empty()) {
+        std::string error;
+        if (!ReadRecording(o.replayPath, replay, error)) { err << "zelvo: " << error << "\n"; return 2; }
+        const auto& h = replay.header;
+        seed = h["seed"].get<uint64_t>();
+        Random::InitState(seed);
+        if (auto start = ParseDateTime(h.value("now", ""))) DeviceClock::StartAt(*start);
+        RestorePrefs(h["prefs"]);
+        o.scene = h.value("scene", o.scene);
+        o.runs = h.value("runs", o.runs);
+        o.autopilot = h.value("autopilot", o.autopilot);
+        if (h.contains("seconds")) o.seconds = h["seconds"].get<float>();
+        if (h.contains("frames")) o.frames = h["frames"].get<int>();
+        Input::StartReplay(replay.frames);
+    }
+
+    std::ofstream record;
+    if (!o.recordPath.empty()) {
+        record.open(o.recordPath);
+        if (!record) { err << "zelvo: cannot write " << o.recordPath << "\n"; return 2; }
+        nlohmann::json h;
+        h["seed"] = seed;
+        h["now"] = FormatDateTime(DeviceClock::Now());
+        h["scene"] = o.scene;
+        h["runs"] = o.runs;
+        h["autopilot"] = o.autopilot;
+        if (o.seconds) h["seconds"] = *o.seconds;
+        if (o.frames) h["frames"] = *o.frames;
+        h["prefs"] = SnapshotPrefs();
+        record << h.dump() << "\n";
+        Input::recording = true;
+    }
+
+    if (!Engine::Get().LoadSceneNow(o.scene)) {
+        err << "zelvo: cannot load scene \"" << o.scene << "\"\n";
+        return 1;
+    }
+
+    RunReport report;
+    report.seed = seed;
+    std::unique_ptr<Autopilot> pilot;
+    if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(kDefaultRunCap), o.runs,
+                                                         /*driving=*/o.replayPath.empty());
+    const long maxFrames = o.frames ? *o.frames
+                           : o.autopilot ? static_cast<long>(o.runs * (o.seconds.value_or(kDefaultRunCap) + 120) / kStep)
+                                         : static_cast<long>(o.seconds.value_or(10) / kStep);
+    for (long frame = 0; frame < maxFrames; ++frame) {
+        if (pilot) pilot->Drive();
+        Engine::Get().Tick(kStep);
+        if (pilot) {
+            pilot->Observe();
+            if (pilot->Finished()) break;
+        }
+        if (Input::ReplayFinished()) break;
+    }
+    if (record) {
+        for (const InputState& s : Input::recorded) record << s.Serialize() << "\n";
+        Input::recording = false;
+    }
+    if (!pilot) return 0;
+    pilot->Finish();
+    const std::string json = report.ToJson();
+    if (o.reportPath.empty()) {
+        out << json;
+    } else {
+        std::ofstream file(o.reportPath);
+        if (!file) { err << "zelvo: cannot write " << o.reportPath << "\n"; return 2; }
+        file << json;
+    }
+    return 0;
+}

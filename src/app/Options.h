@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Everything the command line can ask of a game session.
+struct Options {
+    bool headless = false;
+    bool autopilot = false;
+    bool dev = false;
+    bool mobile = false;
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string now;
+    std::string scene = "ZelvoGame";
+    int runs = 1;
+    std::string reportPath;
+    std::string recordPath;
+    std::string replayPath;
+    // Client only.
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshotPath;
+    float screenshotAfter = 5;
+};

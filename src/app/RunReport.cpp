@@ -1,0 +1,36 @@
+#include "app/RunReport.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+std::string RunReport::ToJson() const {
+    nlohmann::ordered_json j;
+    j["seed"] = seed;
+    j["runs"] = nlohmann::ordered_json::array();
+    int index = 1;
+    for (const RunRecord& r : runs) {
+        nlohmann::ordered_json run;
+        run["run"] = index++;
+        run["car"] = r.car;
+        run["score"] = r.score;
+        run["coinsCredited"] = r.coinsCredited;
+        run["pursuersDestroyed"] = r.pursuersDestroyed;
+        // Hundredths: enough to read, and stable across replays.
+        run["secondsAlive"] = std::round(r.secondsAlive * 100.0) / 100.0;
+        run["ended"] = r.ended;
+        run["pickups"] = r.pickups;
+        run["shieldsUsed"] = r.shieldsUsed;
+        run["firesUsed"] = r.firesUsed;
+        run["bulletsFired"] = r.bulletsFired;
+        run["hitsTaken"] = r.hitsTaken;
+        run["continues"] = r.continues;
+        run["prizeMachineOpened"] = r.prizeMachineOpened;
+        run["carBought"] = r.carBought;
+        run["coinsSpent"] = r.coinsSpent;
+        run["coinsWonFromBoxes"] = r.coinsWonFromBoxes;
+        j["runs"].push_back(run);
+    }
+    j["finalCoins"] = finalCoins;
+    j["bestScore"] = bestScore;
+    return j.dump(2) + "\n";
+}

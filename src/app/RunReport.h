@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// What the autopilot's sessions did, printed as JSON at the end of a headless run.
+struct RunRecord {
+    std::string car;
+    int score = 0;
+    int coinsCredited = 0;
+    int pursuersDestroyed = 0;
+    double secondsAlive = 0;
+    std::string ended;
+    std::map<std::string, int> pickups;
+    int shieldsUsed = 0;
+    int firesUsed = 0;
+    int bulletsFired = 0;
+    int hitsTaken = 0;
+    int continues = 0;
+    bool prizeMachineOpened = false;
+    std::string carBought;
+    int coinsSpent = 0;
+    int coinsWonFromBoxes = 0;
+};
+
+struct RunReport {
+    uint64_t seed = 0;
+    std::vector<RunRecord> runs;
+    int finalCoins = 0;
+    int bestScore = 0;
+    std::string ToJson() const;
+};

@@ -1,0 +1,47 @@
+#include "app/WindowedRunner.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/Autopilot.h"
+#include "app/RunReport.h"
+#include "app/Session.h"
+#include "client/Client.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+int RunWindowed(const Options& options) {
+    Options o = options;
+    // A screenshot is a simulated run: it must not depend on the speed of the machine.
+    if (!o.screenshotPath.empty()) o.headless = true;
+    uint64_t seed = 0;
+    std::string error;
+    if (!Session::Prepare(o, seed, error)) {
+        std::cerr << "zelvo: " << error << "\n";
+        return 2;
+    }
+    Engine::Reset();
+    if (!Engine::Get().LoadSceneNow(o.scene)) {
+        std::cerr << "zelvo: cannot load scene \"" << o.scene << "\"\n";
+        return 1;
+    }
+    RunReport report;
+    report.seed = seed;
+    std::unique_ptr<Autopilot> pilot;
+    // Attract mode plays on and on.
+    if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(300), 1 << 30, true);
+
+    ClientOptions c;
+    c.width = o.width;
+    c.height = o.height;
+    c.fullscreen = o.fullscreen;
+    c.mobile = o.mobile;
+    c.screenshotPath = o.screenshotPath;
+    c.screenshotAfter = o.screenshotAfter;
+    Autopilot* p = pilot.get();
+    if (p) c.beforeTick = [p] {
+        p->Observe();
+        p->Drive();
+    };
+    return RunClient(c);
+}
