@@ -1,0 +1,309 @@
+#include "services/JAllCalls.h"
+
+#include <array>
+
+#include "ads/JAdController.h"
+#include "ads/JAdsHandler.h"
+#include "economy/GameData.h"
+#include "economy/PrefKeys.h"
+#include "frontend/InAppReviewManager.h"
+#include "frontend/JNotification.h"
+#include "platform/Application.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Time.h"
+#include "services/JFacebook.h"
+#include "services/JGameServices.h"
+
+ZELVO_COMPONENT(JAllCalls);
+
+namespace {
+constexpr int kDefaultAge = 22;
+constexpr int kSignInReward = 250;
+
+void AddCoins(int amount) { GameData::SetCoins(GameData::GetCoins() + amount); }
+}  // namespace
+
+void JAllCalls::Awake() { instance = this; }
+
+// ---- age ----------------------------------------------------------------------
+
+int JAllCalls::GetAge() { return Prefs::GetInt(PrefKeys::UserAge, kDefaultAge); }
+
+void JAllCalls::SetAge(int val) { Prefs::SetInt(PrefKeys::UserAge, val); }
+
+// ---- ad placements ------------------------------------------------------------
+
+std::string_view JAllCalls::PageName(eJAdsPage at) {
+    static constexpr std::array<std::string_view, 12> kNames = {
+        "menu",     "settings", "levelSel",  "upgrade", "store",   "modeSel",
+        "levelCom", "levelFail", "paused", "gameWin", "loading", "other"};
+    const auto index = static_cast<std::size_t>(at);
+    return index < kNames.size() ? kNames[index] : std::string_view{};
+}
+
+void JAllCalls::ShowAdAt(eJAdsPage at, float xval, float yval) {
+    if (!JAdController::instance) return;
+    JAdController::instance->ShowAd(std::string(PageName(at)), xval, yval);
+}
+
+void JAllCalls::ShowAdvanceAd() {
+    // One big promo ad per process; once it has been shown the menu keeps to page ads.
+    if (bigAdShownedCount >= 1) ++bigAdShownedCount;
+    else if (ShowBigAd()) ++bigAdShownedCount;
+    ShowAdAt(eJAdsPage::menu, 0.75f, 0.75f);
+}
+
+void JAllCalls::ShowLoadingAds() {
+    if (!JAdController::instance) return;
+    JAdController::instance->ShowLoadingAds();
+}
+
+void JAllCalls::ShowDirectAds() {
+    if (!JAdController::instance) return;
+    JAdController::instance->ShowDirectAds();
+}
+
+void JAllCalls::ShowBanner() {
+    if (!JAdController::instance) return;
+    JAdController::instance->ShowBanner();
+}
+
+void JAllCalls::HideBanner() {
+    if (!JAdController::instance) return;
+    JAdController::instance->HideBanner();
+}
+
+void JAllCalls::ShowRewardedVideo() {
+    if (isTestMode) {
+        CallBackVideo();
+        return;
+    }
+    if (JAdController::instance) {
+        JAdController::instance->ShowRewardedVideo();
+        return;
+    }
+    // Without an ad controller only the editor pays, so rewards can be tried out.
+    if (Application::isEditor) CallBackVideo();
+}
+
+void JAllCalls::CallBackVideo() {
+    // Full-screen ad pacing counts from the last payout.
+    if (JAdController::instance) JAdController::instance->previousTimeRewardedOrIVR = Time::time;
+}
+
+// ---- ads overlay and promo pages ----------------------------------------------
+
+void JAllCalls::ShowCSmallBanner() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowCBannerAds();
+}
+
+bool JAllCalls::ShowBigAd() {
+    if (!JAdsHandler::instance) return false;
+    return JAdsHandler::instance->ShowCBigAds();
+}
+
+void JAllCalls::ShowNewsAd() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowNewsAds();
+}
+
+bool JAllCalls::IsNewsAdsAvailable() {
+    if (!JAdsHandler::instance) return false;
+    return JAdsHandler::instance->IsNewsAdsAvailable();
+}
+
+void JAllCalls::ShowMoreGames() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowMoreGame();
+}
+
+void JAllCalls::HideAll() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->HideAll();
+}
+
+void JAllCalls::ShowExitPage() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowExitPage();
+}
+
+void JAllCalls::ShowExitPage2() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowExitPage2();
+}
+
+void JAllCalls::ShowFreeCredit() {
+    if (!JAdsHandler::instance) return;
+    JAdsHandler::instance->ShowFreeCredit();
+}
+
+// ---- game services ------------------------------------------------------------
+
+void JAllCalls::SignInGoogle() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->SignIn();
+}
+
+bool JAllCalls::IsConnectedWithGoogle() {
+    if (!JGameServices::instance) return false;
+    return JGameServices::instance->IsConnected();
+}
+
+void JAllCalls::CallBackSignInGoogle() {
+    if (IsSignInGoogleCreditGet()) return;
+    // The flag goes first so that a second callback cannot pay again.
+    SetIsSignInGoogleCreditGet("true");
+    if (JNotification::instance) JNotification::instance->ToastMessage("Successfully Get 250 Coins for Sign In");
+    AddCoins(kSignInReward);
+}
+
+void JAllCalls::ShowLeaderboard() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->ShowLeaderBoard();
+}
+
+void JAllCalls::ShowAchivements() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->ShowAchivements();
+}
+
+void JAllCalls::SubmitScore(int _score) {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->SubmitScore(_score);
+}
+
+void JAllCalls::UnlockAchivments(int n) {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->UnlockAchivements(n);
+}
+
+void JAllCalls::SignOutGoogle() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->SignOut();
+}
+
+void JAllCalls::ResetAllAchivements() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->ResetAllAchivements();
+}
+
+void JAllCalls::ShowGPlus() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->ShowGPlus();
+}
+
+void JAllCalls::HideGPlus() {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->HideGplus();
+}
+
+void JAllCalls::SetGPlus() {
+    SetGPlus(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+void JAllCalls::SetGPlus(float x, float y) {
+    if (!JGameServices::instance) return;
+    JGameServices::instance->SetGPlus(x, y);
+}
+
+// ---- social sign-in and sharing -----------------------------------------------
+
+void JAllCalls::Share() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->OnShareNative();
+}
+
+void JAllCalls::OnWhatsAppShare() { Share(); }
+
+// The maker's social page opens once the link opener and the ad constants are in.
+void JAllCalls::LikeFBPage() {}
+
+std::string JAllCalls::GetFbProfileImage() {
+    if (!JFacebook::instance) return {};
+    return JFacebook::instance->_UserProfileImage;
+}
+
+bool JAllCalls::IsConnectedWithFacebook() { return false; }
+
+void JAllCalls::InitFacebook() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->OnInit();
+}
+
+void JAllCalls::SignInFacebook() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->SignIn();
+}
+
+void JAllCalls::SignOutFacebook() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->SignOut();
+}
+
+void JAllCalls::GetUserData() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->LoadUserData();
+}
+
+void JAllCalls::LoadFriendsApps() {
+    if (!JFacebook::instance) return;
+    JFacebook::instance->LoadFriendsInfo(0);
+}
+
+void JAllCalls::GetFriendList() {}
+void JAllCalls::OnInviteFriends() {}
+void JAllCalls::CallBackOnInviteSucc() {}
+void JAllCalls::CallBackSignInFacebook() {}
+
+// ---- free-credit offers -------------------------------------------------------
+
+bool JAllCalls::IsSignInGoogleCreditGet() { return Prefs::IsStringFlagSet(PrefKeys::IsSignInGoogleCreditGet); }
+bool JAllCalls::IsSignInFacebookCreditGet() { return Prefs::IsStringFlagSet(PrefKeys::IsSignInFacebookCreditGet); }
+bool JAllCalls::IsWhatsAppGroupCreditGet() { return Prefs::IsStringFlagSet(PrefKeys::IsWhatsAppGroupCreditGet); }
+bool JAllCalls::IsWhatsAppNormalCreditGet() { return Prefs::IsStringFlagSet(PrefKeys::IsWhatsAppNormalCreditGet); }
+bool JAllCalls::IsSubscribeChannel() { return Prefs::IsStringFlagSet(PrefKeys::IsSubscribeChannel); }
+
+void JAllCalls::SetIsSignInGoogleCreditGet(const std::string& _val) {
+    Prefs::SetString(PrefKeys::IsSignInGoogleCreditGet, _val);
+}
+void JAllCalls::SetIsSignInFacebookCreditGet(const std::string& _val) {
+    Prefs::SetString(PrefKeys::IsSignInFacebookCreditGet, _val);
+}
+void JAllCalls::SetIsWhatsAppGroupCreditGet(const std::string& _val) {
+    Prefs::SetString(PrefKeys::IsWhatsAppGroupCreditGet, _val);
+}
+void JAllCalls::SetIsWhatsAppNormalCreditGet(const std::string& _val) {
+    Prefs::SetString(PrefKeys::IsWhatsAppNormalCreditGet, _val);
+}
+void JAllCalls::SetIsSubscribeChannelTo(const std::string& _val) { Prefs::SetString(PrefKeys::IsSubscribeChannel, _val); }
+
+// The share and subscribe offers, with their return check, arrive with the free-credit page.
+void JAllCalls::WhatsAppNormalShareToGetCoins() {}
+void JAllCalls::WhatsAppGroupShareToGetCoins() {}
+void JAllCalls::OnYoutubeSubscribeClick() {}
+void JAllCalls::OnYoutubeSubscribeBy() {}
+
+void JAllCalls::SetSubscriptionOnOverCount() { SetIsSubscribeChannelTo("true"); }
+
+// ---- rating prompt ------------------------------------------------------------
+
+int JAllCalls::GetRatePopUpCount() { return Prefs::GetInt(PrefKeys::RatePopUpCount, 0); }
+
+void JAllCalls::SetRatePopUpCount(int val) { Prefs::SetInt(PrefKeys::RatePopUpCount, val); }
+
+// The review flow and the store-page fallback arrive with the review service.
+bool JAllCalls::LoadRatePopUp() { return false; }
+void JAllCalls::OnRate() {}
+void JAllCalls::SuccLoadingRate() {}
+void JAllCalls::ErrorLoadingRate() {}
+
+// ---- other --------------------------------------------------------------------
+
+void JAllCalls::SendAnalyticsUserAt(const std::string&) {}
+
+void JAllCalls::ToastMessage(const std::string& msg) {
+    if (!JNotification::instance) return;
+    JNotification::instance->ToastMessage(msg);
+}
