@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/Math.h"
+#include "platform/Transform.h"
+#include "EngineTestSupport.h"
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(EulerTest, ReadBackLiesInZeroTo360) {
+    struct Case { Vector3 in, out; };
+    for (const Case& c : {Case{{0, 90, 0}, {0, 90, 0}}, Case{{0, -90, 0}, {0, 270, 0}}, Case{{-30, 0, 0}, {330, 0, 0}},
+                          Case{{10, 20, 30}, {10, 20, 30}}, Case{{0, 720.5f, 0}, {0, 0.5f, 0}},
+                          Case{{0, 0, -45}, {0, 0, 315}}, Case{{0, 359.9f, 0}, {0, 359.9f, 0}}}) {
+        const Vector3 e = QuaternionToEuler(EulerToQuaternion(c.in));
+        ExpectNear(e, c.out);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(e[i], 0.0f);
+            EXPECT_LT(e[i], 360.0f);
+        }
+    }
+}
+
+TEST(EulerTest, AppliedZThenXThenY) {
+    // Left-handed, y up: yaw 90 turns forward (+z) to the right (+x); pitch 90 looks down.
+    ExpectNear(EulerToQuaternion({0, 90, 0}) * Vector3(0, 0, 1), {1, 0, 0});
+    ExpectNear(EulerToQuaternion({90, 0, 0}) * Vector3(0, 0, 1), {0, -1, 0});
+    ExpectNear(EulerToQuaternion({0, 0, 90}) * Vector3(1, 0, 0), {0, 1, 0});
+    // z first, then x, then y: roll a vector, pitch it, then yaw it.
+    const Quaternion q = EulerToQuaternion({30, 40, 50});
+    const Quaternion manual = EulerToQuaternion({0, 40, 0}) * EulerToQuaternion({30, 0, 0}) * EulerToQuaternion({0, 0, 50});
+    ExpectNear(q * Vector3(1, 2, 3), manual * Vector3(1, 2, 3));
+}
+
+TEST(LerpAngleTest, GoesTheShorterWayWithTheFactorClamped) {
+    struct Case { float a, b, t, expected; };
+    for (const Case& c : {Case{350, 10, 0.5f, 360}, Case{10, 350, 0.5f, 0}, Case{0, 90, 2, 90}, Case{0, 90, -1, 0},
+                          Case{270, 0, 0.5f, 315}, Case{0, 180, 0.5f, 90}}) {
+        EXPECT_NEAR(Mathf::LerpAngle(c.a, c.b, c.t), c.expected, 1e-4f) << c.a << " -> " << c.b << " at " << c.t;
+    }
+}
+
+TEST(RoundTest, HalvesGoToEven) {
+    EXPECT_EQ(Mathf::RoundToInt(0.5f), 0);
+    EXPECT_EQ(Mathf::RoundToInt(1.5f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(-1.5f), -2);
+    EXPECT_EQ(Mathf::RoundToInt(2.6f), 3);
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, TranslateMovesInOwnSpaceAndLookAtKeepsWorldUp) {
+    GameObject* g = Make("Car");
+    Transform* t = g->transform();
+    t->SetEulerAngles({0, 90, 0});
+    t->Translate({0, 0, 2});
+    ExpectNear(t->position(), {2, 0, 0});
+    t->Translate({0, 0, 1}, Space::World);
+    ExpectNear(t->position(), {2, 0, 1});
+    t->LookAt(Vector3(2, 0, -9));
+    ExpectNear(t->forward(), {0, 0, -1});
+    ExpectNear(t->up(), {0, 1, 0});
+    ExpectNear(t->eulerAngles(), {0, 180, 0});
+}
+
+TEST_F(TransformTest, ChildrenFollowTheirParentAndKeepWorldPoseWhenReparented) {
+    GameObject* parent = Make("Parent");
+    GameObject* child = Make("Child", parent->transform());
+    child->transform()->localPosition = {0, 0, 1};
+    parent->transform()->SetPosition({5, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    ExpectNear(child->transform()->position(), {6, 0, 0});
+    GameObject* other = Make("Other");
+    other->transform()->SetPosition({0, 3, 0});
+    child->transform()->SetParent(other->transform());
+    ExpectNear(child->transform()->position(), {6, 0, 0});
+    ExpectNear(child->transform()->localPosition, {6, -3, 0});
+    ExpectNear(child->transform()->forward(), {1, 0, 0});
+}

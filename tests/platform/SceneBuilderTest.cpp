@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineTestSupport.h"
+#include "TempDir.h"
+#include "platform/SceneBuilder.h"
+#include "platform/SceneManager.h"
+
+namespace {
+class Part : public Component {
+public:
+    float speed = 10;
+    int count = 3;
+    std::string label = "none";
+    Color tint{1, 1, 1, 1};
+    Ref<Transform> chassis;
+    Ref<GameObject> spawn;
+    std::vector<Ref<Transform>> wheels;
+    static void Describe(Fields<Part>& f) {
+        f.field("speed", &Part::speed).field("count", &Part::count).field("label", &Part::label)
+         .field("tint", &Part::tint).field("chassis", &Part::chassis).field("spawn", &Part::spawn)
+         .field("wheels", &Part::wheels);
+    }
+};
+ZELVO_COMPONENT(Part);
+}  // namespace
+
+class SceneBuilderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        previous_ = SceneBuilder::AssetsRoot();
+        SceneBuilder::SetAssetsRoot(dir_.path.string());
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::filesystem::create_directories(dir_ / "templates");
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        SceneBuilder::SetAssetsRoot(previous_);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir_ / relative) << text;
+    }
+    std::string LoadError(const std::string& scene) {
+        Engine::Get().LoadSceneNow(scene);
+        return LogSink::Lines().empty() ? "" : LogSink::Lines().back().text;
+    }
+    TempDir dir_;
+    std::string previous_;
+};
+
+TEST_F(SceneBuilderTest, FieldsKeepDefaultsAndReferencesResolveAfterTheTreeExists) {
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Part", "speed": 4, "chassis": "/B/Inner", "spawn": "@templates/Car"}]},
+        {"name": "B", "tag": "Ground", "layer": "Ground", "position": [1, 2, 3], "children": [{"name": "Inner", "active": false}]}]})");
+    Write("templates/Car.json", R"({"components": [{"type": "Part", "wheels": ["/Base/W0", "./Base/W1"]}],
+        "children": [{"name": "Base", "children": [{"name": "W0"}, {"name": "W1"}]}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S")) << LogSink::Lines().back().text;
+    Scene& s = Engine::Get().ActiveScene();
+    Part* a = s.FindPath("/A")->GetComponent<Part>();
+    EXPECT_EQ(a->speed, 4);
+    EXPECT_EQ(a->count, 3);
+    EXPECT_EQ(a->label, "none");
+    EXPECT_EQ(a->chassis.Get(), s.FindPath("/B/Inner")->transform());
+    EXPECT_EQ(s.FindPath("/B")->layer, 8);
+    EXPECT_EQ(s.FindPath("/B")->transform()->position(), Vector3(1, 2, 3));
+    ASSERT_TRUE(a->spawn);
+    EXPECT_EQ(a->spawn->GetComponent<Part>()->wheels[1].Get(), a->spawn->transform()->Find("Base/W1"));
+    EXPECT_FALSE(s.FindPath("/B/Inner")->activeSelf());
+}
+
+TEST_F(SceneBuilderTest, ExtendsMergesComponentsByTypeAndChildrenByName) {
+    Write("templates/Base.json", R"({"name": "Base", "components": [{"type": "Part", "speed": 5, "label": "base"}],
+        "children": [{"name": "Body", "components": [{"type": "Part", "count": 1}]}, {"name": "Light"}]})");
+    Write("templates/Fast.json", R"({"extends": "@templates/Base", "name": "Fast", "components": [{"type": "Part", "speed": 9}],
+        "children": [{"name": "Body", "components": [{"type": "Part", "tint": "#FF0000"}]}, {"name": "Spoiler"}]})");
+    GameObject* fast = SceneBuilder::Template("templates/Fast");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->name, "Fast");
+    EXPECT_EQ(fast->GetComponent<Part>()->speed, 9);
+    EXPECT_EQ(fast->GetComponent<Part>()->label, "base");
+    Part* body = fast->transform()->Find("Body")->gameObject->GetComponent<Part>();
+    EXPECT_EQ(body->count, 1);
+    EXPECT_EQ(body->tint, Color(1, 0, 0, 1));
+    EXPECT_EQ(fast->transform()->childCount(), 3);
+}
+
+TEST_F(SceneBuilderTest, BadFilesNameFileObjectPathAndField) {
+    struct Case { const char* scene; const char* expected; };
+    Write("scenes/UnknownField.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Part", "sped": 1}]}]}]})");
+    Write("scenes/UnknownType.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    Write("scenes/BadValue.json", R"({"objects": [{"name": "A", "components": [{"type": "Part", "count": "three"}]}]})");
+    Write("scenes/BadRef.json", R"({"objects": [{"name": "A", "components": [{"type": "Part", "chassis": "/Missing"}]}]})");
+    Write("scenes/BadJson.json", R"({"objects": [)");
+    for (const Case& c : {Case{"UnknownField", "scenes/UnknownField.json: /A/B: Part.sped: unknown field"},
+                          Case{"UnknownType", "scenes/UnknownType.json: /A: unknown component type \"Nope\""},
+                          Case{"BadValue", "scenes/BadValue.json: /A: Part.count: expected an integer, got the string \"three\""},
+                          Case{"BadRef", "scenes/BadRef.json: /A: Part.chassis: cannot resolve \"/Missing\""}}) {
+        EXPECT_EQ(LoadError(c.scene), c.expected);
+    }
+    EXPECT_NE(LoadError("BadJson").find("scenes/BadJson.json: "), std::string::npos);
+    std::string error;
+    EXPECT_FALSE(SceneBuilder::CheckAll(error));
+    EXPECT_NE(error.find("scenes/"), std::string::npos);
+}
+
+TEST_F(SceneBuilderTest, UnknownSceneLogsAnErrorAndChangesNothing) {
+    Write("scenes/S.json", R"({"objects": [{"name": "A"}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+    SceneManager::LoadScene("Nowhere");
+    Step(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "S");
+    EXPECT_NE(GameObject::Find("/A"), nullptr);
+    EXPECT_NE(LogSink::Lines().back().text.find("Nowhere"), std::string::npos);
+}
+
+TEST_F(SceneBuilderTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    Write("scenes/S.json", R"({"objects": [{"name": "A"}, {"name": "Keep"}]})");
+    Write("scenes/T.json", R"({"objects": [{"name": "B"}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+    GameObject* keep = GameObject::Find("/Keep");
+    DontDestroyOnLoad(keep);
+    Ref<GameObject> a(GameObject::Find("/A"));
+    SceneManager::LoadScene("T");
+    EXPECT_TRUE(a);
+    Step(1);
+    EXPECT_FALSE(a);
+    EXPECT_NE(GameObject::Find("/B"), nullptr);
+    EXPECT_EQ(GameObject::Find("/Keep"), keep);
+}
