@@ -179,8 +179,12 @@ void Engine::RunRoutines() {
 }
 
 void Engine::RunHooks(Phase phase) {
-    for (auto& [p, hook] : hooks_)
-        if (p == phase) hook();
+    // A hook may add hooks (the tween facility hooks itself in on first use): index, and run a copy.
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].first != phase) continue;
+        auto hook = hooks_[i].second;
+        hook();
+    }
 }
 
 void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }

@@ -1,7 +1,8 @@
 #pragma once
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -38,7 +39,7 @@ struct TweenOptions {
     // Real time runs on while the game is paused (time scale 0).
     bool realTime = false;
     // Runs once, after the end value was written. Not called when the target is destroyed.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete = nullptr;
 };
 
 // Value tweening in the engine's tween phase. A tween advances from the frame after it was made,
@@ -68,7 +69,7 @@ private:
     enum class Channel { Scale, Position, LocalPosition, Anchored, Value };
     struct Running {
         Id id = 0;
-        Ref<Object> target;
+        Ref<Object> target = nullptr;
         Channel channel = Channel::Value;
         Vector3 from{0}, to{0};
         float duration = 0;
@@ -76,8 +77,8 @@ private:
         int startFrame = 0;
         bool started = false;
         bool done = false;
-        std::function<void(float)> apply;
-        TweenOptions options;
+        std::function<void(float)> apply = nullptr;
+        TweenOptions options = {};
     };
     static Id Add(Running tween);
     static void Run();
@@ -85,7 +86,8 @@ private:
     static void Write(Running& tween, float eased);
     static void EnsureHooked();
 
-    static inline std::vector<Running> tweens_;
+    // A deque: tweens added by completions leave the running ones where they are.
+    static inline std::deque<Running> tweens_;
     static inline Id nextId_ = 1;
     // Held only by the hook installed in the current engine; expires with that engine.
     static inline std::weak_ptr<int> hookToken_;
