@@ -60,6 +60,9 @@ public:
     float fireStartTime = 0;
     float timetofire = 0;
 
+    // Shop: a gift car is not sold; the gift-car claim unlocks it.
+    bool giftcar = false;
+
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
@@ -123,6 +126,7 @@ public:
          .field("currentTimefire", &ZelvoCar::currentTimefire)
          .field("fireStartTime", &ZelvoCar::fireStartTime)
          .field("timetofire", &ZelvoCar::timetofire)
+         .field("giftcar", &ZelvoCar::giftcar)
          .message("Rotate", &ZelvoCar::Rotate)
          .message("DetectGround", &ZelvoCar::DetectGround)
          .message("ChangeHealth", &ZelvoCar::ChangeHealth)
