@@ -8,7 +8,9 @@
 #include "economy/PrefKeys.h"
 #include "frontend/InAppReviewManager.h"
 #include "frontend/JNotification.h"
+#include "game/ZelvoGameController.h"
 #include "platform/Application.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -90,6 +92,10 @@ void JAllCalls::ShowRewardedVideo() {
 void JAllCalls::CallBackVideo() {
     // Full-screen ad pacing counts from the last payout.
     if (JAdController::instance) JAdController::instance->previousTimeRewardedOrIVR = Time::time;
+    // The controller knows which reward it asked for before it requested the video.
+    ZelvoGameController* controller = FindObjectOfType<ZelvoGameController>();
+    if (!controller) return;
+    controller->CallBackVideo();
 }
 
 // ---- ads overlay and promo pages ----------------------------------------------
