@@ -1,0 +1,203 @@
+#include "client/MeshLibrary.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace {
+constexpr int kSegments = 24;
+
+void Quad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0, 0}});
+    m.vertices.push_back({b, n, {1, 0}});
+    m.vertices.push_back({c, n, {1, 1}});
+    m.vertices.push_back({d, n, {0, 1}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void Triangle(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 n) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0, 0}});
+    m.vertices.push_back({b, n, {1, 0}});
+    m.vertices.push_back({c, n, {0.5f, 1}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+}
+
+MeshData Box() {
+    MeshData m;
+    const float h = 0.5f;
+    Quad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    Quad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+    Quad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
+    Quad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+    Quad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
+    Quad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    return m;
+}
+
+// A disc or ring of vertices around y at height y.
+void Cap(MeshData& m, float y, float r, float ny) {
+    const auto center = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = 2 * Mathf::PI * i / kSegments;
+        m.vertices.push_back({{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0},
+                              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+    }
+    for (int i = 0; i < kSegments; ++i) m.indices.insert(m.indices.end(), {center, center + 1 + i, center + 2 + i});
+}
+
+MeshData Cylinder() {
+    MeshData m;
+    const float r = 0.5f;
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = 2 * Mathf::PI * i / kSegments;
+        const Vector3 n{std::cos(a), 0, std::sin(a)};
+        const float u = static_cast<float>(i) / kSegments;
+        m.vertices.push_back({{r * n.x, -1, r * n.z}, n, {u, 0}});
+        m.vertices.push_back({{r * n.x, 1, r * n.z}, n, {u, 1}});
+    }
+    for (uint32_t i = 0; i < kSegments; ++i) {
+        const uint32_t a = 2 * i;
+        m.indices.insert(m.indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+    }
+    Cap(m, 1, r, 1);
+    Cap(m, -1, r, -1);
+    return m;
+}
+
+MeshData Sphere() {
+    MeshData m;
+    const int rings = kSegments / 2;
+    for (int y = 0; y <= rings; ++y) {
+        const float v = static_cast<float>(y) / rings, phi = v * Mathf::PI;
+        for (int x = 0; x <= kSegments; ++x) {
+            const float u = static_cast<float>(x) / kSegments, th = u * 2 * Mathf::PI;
+            const Vector3 n{std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th)};
+            m.vertices.push_back({n * 0.5f, n, {u, v}});
+        }
+    }
+    const uint32_t row = kSegments + 1;
+    for (uint32_t y = 0; y < static_cast<uint32_t>(rings); ++y)
+        for (uint32_t x = 0; x < kSegments; ++x) {
+            const uint32_t a = y * row + x;
+            m.indices.insert(m.indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+        }
+    return m;
+}
+
+MeshData Cone() {
+    MeshData m;
+    const float r = 0.5f, slope = r / 1.0f;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 2 * Mathf::PI * i / kSegments, a1 = 2 * Mathf::PI * (i + 1) / kSegments;
+        const float am = (a0 + a1) * 0.5f;
+        const Vector3 n = glm::normalize(Vector3(std::cos(am), slope, std::sin(am)));
+        Triangle(m, {r * std::cos(a0), -0.5f, r * std::sin(a0)}, {r * std::cos(a1), -0.5f, r * std::sin(a1)},
+                 {0, 0.5f, 0}, n);
+    }
+    Cap(m, -0.5f, r, -1);
+    return m;
+}
+
+MeshData Plane(float size, int cells) {
+    MeshData m;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            const float u = static_cast<float>(x) / cells, v = static_cast<float>(z) / cells;
+            m.vertices.push_back({{(u - 0.5f) * size, 0, (v - 0.5f) * size}, {0, 1, 0}, {u, v}});
+        }
+    const uint32_t row = cells + 1;
+    for (uint32_t z = 0; z < static_cast<uint32_t>(cells); ++z)
+        for (uint32_t x = 0; x < static_cast<uint32_t>(cells); ++x) {
+            const uint32_t a = z * row + x;
+            m.indices.insert(m.indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+        }
+    return m;
+}
+
+MeshData QuadMesh() {
+    MeshData m;
+    Quad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    return m;
+}
+
+MeshData Wedge() {
+    MeshData m;
+    const float h = 0.5f;
+    const Vector3 slope = glm::normalize(Vector3(0, 1, -1));
+    Quad(m, {-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, slope);
+    Quad(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    Quad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    Triangle(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {1, 0, 0});
+    Triangle(m, {-h, -h, h}, {-h, -h, -h}, {-h, h, h}, {-1, 0, 0});
+    return m;
+}
+}  // namespace
+
+const std::vector<std::string>& MeshLibrary::Names() {
+    static const std::vector<std::string> names = {"box", "cylinder", "sphere", "cone", "plane", "quad", "wedge"};
+    return names;
+}
+
+int MeshLibrary::IndexOf(std::string_view name) {
+    const auto& names = Names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return 0;
+}
+
+bool MeshLibrary::Known(std::string_view name) {
+    for (const auto& n : Names())
+        if (n == name) return true;
+    return false;
+}
+
+MeshData MeshLibrary::Build(std::string_view name) {
+    if (name == "cylinder") return Cylinder();
+    if (name == "sphere") return Sphere();
+    if (name == "cone") return Cone();
+    // Subdivided so that per-vertex fog stays smooth across a big ground.
+    if (name == "plane") return Plane(10, 10);
+    if (name == "quad") return QuadMesh();
+    if (name == "wedge") return Wedge();
+    return Box();
+}
+
+MeshLibrary::~MeshLibrary() {
+    for (Gpu& g : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+}
+
+void MeshLibrary::Upload() {
+    if (!meshes_.empty()) return;
+    for (const std::string& name : Names()) {
+        const MeshData data = Build(name);
+        Gpu g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
+                     GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        g.indexCount = static_cast<int>(data.indices.size());
+        meshes_.push_back(g);
+    }
+    glBindVertexArray(0);
+}
+
+const MeshLibrary::Gpu& MeshLibrary::Get(std::string_view name) const { return meshes_[IndexOf(name)]; }

@@ -1,0 +1,41 @@
+#include "client/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+
+namespace {
+bool IsInset(const Camera& c) { return c.rect.z < 0.999f || c.rect.w < 0.999f; }
+}  // namespace
+
+bool Renderer::Init() {
+    return scene_.Init(error_) && particles_.Init(error_) && ui_.Init(error_);
+}
+
+void Renderer::Render(int width, int height) {
+    stats_.Clear();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.06f, 0.07f, 0.09f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* main = Camera::main();
+    SceneRenderer::View view;
+    if (main) {
+        scene_.Render(*main, width, height, false, view, stats_);
+        particles_.Render(view, stats_);
+    }
+    std::vector<Camera*> insets;
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c != main && c->enabled() && IsInset(*c)) insets.push_back(c);
+    std::stable_sort(insets.begin(), insets.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : insets) {
+        SceneRenderer::View inset;
+        scene_.Render(*c, width, height, true, inset, stats_);
+    }
+    ui_.Render(width, height, stats_);
+}

@@ -1,0 +1,373 @@
+#include "client/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+
+namespace {
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iUV;
+layout(location = 10) in vec4 iParams;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec2 vLocalUV;
+out vec4 vColor;
+out vec3 vEmission;
+out float vSmoothness;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUV = aUV * iUV.zw + iUV.xy;
+    vLocalUV = aUV;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vSmoothness = iParams.x;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec2 vLocalUV;
+in vec4 vColor;
+in vec3 vEmission;
+in float vSmoothness;
+uniform sampler2D uTexture;
+uniform int uMode;
+uniform vec3 uCamera;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uMode == 2) {
+        // Blob shadow: a soft disc over the quad's square.
+        float d = length(vLocalUV - vec2(0.5)) * 2.0;
+        fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
+        return;
+    }
+    vec4 base = vColor * texture(uTexture, vUV);
+    vec3 color = base.rgb;
+    if (uMode == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 toLight = -uLightDirection;
+        // Wrapped diffuse keeps the shadowed sides soft instead of flat black.
+        float diffuse = clamp((dot(n, toLight) + 0.3) / 1.3, 0.0, 1.0);
+        vec3 toEye = normalize(uCamera - vWorld);
+        vec3 halfway = normalize(toEye + toLight);
+        float shininess = mix(6.0, 96.0, vSmoothness);
+        float spec = pow(max(dot(n, halfway), 0.0), shininess) * vSmoothness * 0.6;
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec;
+    }
+    color += vEmission;
+    float distance = length(vWorld - uCamera);
+    float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), base.a);
+}
+)";
+
+// A full-screen triangle; the sky blends from the fog colour at the horizon to the camera's
+// background colour overhead, so distant fog meets the sky without a seam.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamera);
+    float t = clamp(dir.y * 2.5, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
+}
+)";
+
+constexpr int kTextures = 4;
+constexpr int kLayerPlayer = 9, kLayerPolice = 10, kLayerGround = 8;
+
+int BucketOf(int mesh, int texture, bool unlit, bool transparent) {
+    return ((mesh * kTextures + texture) * 2 + (unlit ? 1 : 0)) * 2 + (transparent ? 1 : 0);
+}
+
+Matrix4x4 LocalMatrix(const Transform& t) {
+    return glm::translate(Matrix4x4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+           glm::scale(Matrix4x4(1.0f), t.localScale);
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (!shader_.Load(kVertex, kFragment)) {
+        error = "scene shader: " + shader_.error();
+        return false;
+    }
+    if (!sky_.Load(kSkyVertex, kSkyFragment)) {
+        error = "sky shader: " + sky_.error();
+        return false;
+    }
+    meshes_.Upload();
+    textures_.Upload();
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+    // Every mesh's vertex array reads the per-instance attributes from the shared buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (const std::string& name : MeshLibrary::Names()) {
+        glBindVertexArray(meshes_.Get(name).vao);
+        for (GLuint a = 3; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+    shader_.Use();
+    glUniform1i(shader_.Uniform("uTexture"), 0);
+    return true;
+}
+
+void SceneRenderer::ViewportOf(const Camera& camera, int width, int height, int out[4]) {
+    const Vector4 r = camera.rect;
+    const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(r.x + r.z, 0.0f, 1.0f), y1 = std::clamp(r.y + r.w, 0.0f, 1.0f);
+    out[0] = static_cast<int>(std::lround(x0 * width));
+    out[1] = static_cast<int>(std::lround(y0 * height));
+    out[2] = std::max(0, static_cast<int>(std::lround(x1 * width)) - out[0]);
+    out[3] = std::max(0, static_cast<int>(std::lround(y1 * height)) - out[1]);
+}
+
+void SceneRenderer::Collect(int cullingMask) {
+    for (auto& b : buckets_) b.clear();
+    struct Item {
+        const GameObject* obj;
+        Matrix4x4 parent;
+    };
+    std::vector<Item> stack;
+    for (Scene* s : Engine::Get().LiveScenes())
+        for (GameObject* root : s->Roots()) stack.push_back({root, Matrix4x4(1.0f)});
+    const LayerMask mask{cullingMask};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        if (!item.obj->activeInHierarchy()) continue;
+        const Transform& t = *item.obj->transform();
+        const Matrix4x4 world = item.parent * LocalMatrix(t);
+        for (Transform* c : t.children()) stack.push_back({c->gameObject, world});
+        const MeshRenderer* r = item.obj->GetComponent<MeshRenderer>();
+        if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
+        const Material& m = r->material;
+        const bool transparent = m.color.a < 0.999f;
+        auto& bucket = buckets_[BucketOf(MeshLibrary::IndexOf(r->mesh), ProceduralTextures::IndexOf(m.mainTexture),
+                                         m.unlit, transparent)];
+        bucket.push_back({world, m.color, m.emissionColor,
+                          {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
+                          {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
+    }
+}
+
+void SceneRenderer::CollectShadows(int cullingMask) {
+    shadows_.clear();
+    float groundY = 0;
+    for (GameObject* g : Engine::Get().ActiveScene().Roots())
+        if (g->activeInHierarchy() && g->layer == kLayerGround) {
+            groundY = g->transform()->position().y;
+            break;
+        }
+    const LayerMask mask{cullingMask};
+    for (Scene* s : Engine::Get().LiveScenes())
+        for (GameObject* root : s->Roots()) {
+            if (!root->activeInHierarchy() || !mask.Contains(root->layer)) continue;
+            if (!root->CompareTag("Player") && root->layer != kLayerPlayer && root->layer != kLayerPolice) continue;
+            // The footprint of the renderers that cast shadows, in the root's own axes.
+            const Transform& rt = *root->transform();
+            float halfX = 0, halfZ = 0;
+            for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+                if (!r->castShadows || !r->enabled()) continue;
+                const Transform& t = *r->transform();
+                const Vector3 local = rt.InverseTransformPoint(t.position());
+                const Vector3 s = t.lossyScale() / glm::max(rt.lossyScale(), Vector3(1e-4f));
+                const float ext = 0.5f * std::max(std::abs(s.x), std::abs(s.z));
+                halfX = std::max(halfX, std::abs(local.x) + ext);
+                halfZ = std::max(halfZ, std::abs(local.z) + ext);
+            }
+            if (halfX <= 0 || halfZ <= 0) continue;
+            const Vector3 p = rt.position();
+            const float height = std::max(0.0f, p.y - groundY);
+            const float fade = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+            if (fade <= 0) continue;
+            const Vector3 scale = rt.lossyScale();
+            const float yaw = std::atan2(rt.forward().x, rt.forward().z);
+            Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY + 0.03f, p.z));
+            m = glm::rotate(m, yaw, Vector3(0, 1, 0));
+            m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
+            m = glm::scale(m, Vector3(halfX * 3.2f * scale.x, halfZ * 2.8f * scale.z, 1));
+            shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
+        }
+}
+
+void SceneRenderer::SetLightUniforms(const View& view) {
+    Vector3 dir = glm::normalize(Vector3(0.3f, -1.0f, 0.45f));
+    Color color{1, 0.96f, 0.9f, 1}, ambient{0.42f, 0.45f, 0.52f, 1}, fog{0.62f, 0.74f, 0.86f, 1};
+    float intensity = 1, fogStart = 60, fogEnd = 180;
+    if (const Light* l = view.light) {
+        dir = glm::normalize(l->transform()->forward());
+        color = l->color;
+        intensity = l->intensity;
+        ambient = l->ambientColor;
+        fog = l->fogColor;
+        fogStart = l->fogStart;
+        fogEnd = l->fogEnd;
+    }
+    glUniform3f(shader_.Uniform("uLightDirection"), dir.x, dir.y, dir.z);
+    glUniform3f(shader_.Uniform("uLightColor"), color.r * intensity, color.g * intensity, color.b * intensity);
+    glUniform3f(shader_.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    glUniform3f(shader_.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform2f(shader_.Uniform("uFog"), fogStart, fogEnd);
+    glUniform3f(shader_.Uniform("uCamera"), view.position.x, view.position.y, view.position.z);
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, const View& view, RenderStats& stats) {
+    Color horizon = camera.backgroundColor;
+    if (view.light) horizon = view.light->fogColor;
+    const Color top = camera.backgroundColor;
+    sky_.Use();
+    const Matrix4x4 inv = glm::inverse(view.projection * view.view);
+    glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(sky_.Uniform("uCamera"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(sky_.Uniform("uTop"), top.r, top.g, top.b);
+    glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode,
+                              const std::vector<Instance>& items, RenderStats& stats) {
+    if (items.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = items.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), items.data());
+    glBindVertexArray(mesh.vao);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Instance, model) + i * sizeof(Vector4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, emission)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, uv)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, params)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(shader_.Uniform("uMode"), mode);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(items.size());
+}
+
+void SceneRenderer::Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats) {
+    ViewportOf(camera, width, height, view.viewport);
+    const int* vp = view.viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) return;
+    const Transform& ct = *camera.transform();
+    view.view = camera.ViewMatrix();
+    view.projection = camera.ProjectionMatrix(static_cast<float>(width) / std::max(height, 1));
+    view.position = ct.position();
+    view.right = ct.right();
+    view.up = ct.up();
+    view.light = FindObjectOfType<Light>();
+    if (view.light && !view.light->enabled()) view.light = nullptr;
+    view.cullingMask = camera.cullingMask.value;
+
+    glEnable(GL_SCISSOR_TEST);
+    if (frame) {
+        // A thin light border sets an inset view (the minimap) off from the scene behind it.
+        const int b = std::max(2, height / 240);
+        glScissor(vp[0] - b, vp[1] - b, vp[2] + 2 * b, vp[3] + 2 * b);
+        glClearColor(0.95f, 0.95f, 0.95f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(camera.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    if (camera.clearColor && !camera.orthographic) DrawSky(camera, view, stats);
+
+    Collect(view.cullingMask);
+    shader_.Use();
+    const Matrix4x4 vpm = view.projection * view.view;
+    glUniformMatrix4fv(shader_.Uniform("uViewProjection"), 1, GL_FALSE, &vpm[0][0]);
+    SetLightUniforms(view);
+    const int meshCount = static_cast<int>(MeshLibrary::Names().size());
+    auto drawPass = [&](bool transparent) {
+        for (int m = 0; m < meshCount; ++m)
+            for (int t = 0; t < kTextures; ++t)
+                for (int u = 0; u < 2; ++u) {
+                    const auto& items = buckets_[BucketOf(m, t, u == 1, transparent)];
+                    const unsigned tex = textures_.Get(t == 0 ? "" : ProceduralTextures::Names()[t - 1]);
+                    DrawBatch(meshes_.Get(MeshLibrary::Names()[m]), tex, u == 1 ? Unlit : Lit, items, stats);
+                }
+    };
+    drawPass(false);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    CollectShadows(view.cullingMask);
+    DrawBatch(meshes_.Get("quad"), textures_.Get(""), Shadow, shadows_, stats);
+    drawPass(true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/FontAtlas.h"
+#include "client/RenderStats.h"
+#include "client/Shader.h"
+#include "client/SpriteAtlas.h"
+#include "platform/Math.h"
+#include "platform/Text.h"
+#include "platform/UILayout.h"
+
+class GameObject;
+class Image;
+class Slider;
+
+// Draws every UI element in the engine's draw order with the rectangles UILayout gives
+// (the same ones the pointer hits): images with their sprite, colour, button tint and fill,
+// texts through FreeType, and the toast line. All of it goes out in one batch per atlas
+// refill, usually a single draw call.
+class UIRenderer {
+public:
+    // How a quad is shaded; the fragment shader draws the stretchable shapes itself.
+    enum Mode { Solid = 0, Symbol = 1, Glyph = 2, Rounded = 3, Ellipse = 4, ButtonShape = 5 };
+
+    UIRenderer() = default;
+    ~UIRenderer();
+    UIRenderer(const UIRenderer&) = delete;
+    UIRenderer& operator=(const UIRenderer&) = delete;
+
+    bool Init(std::string& error);
+    void Render(int width, int height, RenderStats& stats);
+
+    // The shader mode and corner radius (pixels) of a sprite name drawn at a size.
+    static Mode ModeOf(const std::string& sprite, float width, float height, float& radius);
+
+private:
+    struct Vertex {
+        Vector2 position, local;
+        Color color;
+        Vector4 atlas;
+        Vector4 params;  // mode, width, height, radius
+    };
+    void DrawImage(const GameObject& obj, const Image& image, const UIRect& rect);
+    void DrawText(const GameObject& obj, const Text& text, const UIRect& rect);
+    void DrawToast();
+    // A polygon fan of the unit square of rect, rotated about the pivot.
+    void AddFan(const UIRect& rect, const std::vector<Vector2>& fan, Color color, Vector4 atlas, Vector4 params);
+    void AddQuad(const UIRect& rect, Color color, Vector4 atlas, Vector4 params);
+    void DrawString(const std::string& text, int pixelSize, bool bold, TextAnchor anchor, const UIRect& rect,
+                    Color color, bool outline, Color outlineColor);
+    bool RectOf(const GameObject& obj, UIRect& out) const;
+    void Flush();
+
+    Shader shader_;
+    SpriteAtlas sprites_;
+    FontAtlas font_;
+    unsigned vao_ = 0, vbo_ = 0;
+    std::vector<Vertex> vertices_;
+    int width_ = 0, height_ = 0;
+    // Rotation of the element being drawn, about its pivot.
+    float angle_ = 0;
+    Vector2 pivot_{0, 0};
+    // Slider parts whose rectangles follow the slider's value.
+    std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
+    RenderStats* stats_ = nullptr;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/Framebuffer.h"
+#include "client/GLWindow.h"
+#include "client/Renderer.h"
+#include "platform/Math.h"
+#include "../platform/EngineTestSupport.h"
+
+// One hidden GL window for the whole test program; tests skip only when no context exists.
+class GLTest : public EngineTest {
+protected:
+    static constexpr int kWidth = 640, kHeight = 360;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        static GLWindow* window = [] {
+            auto* w = new GLWindow();
+            GLWindow::Settings s;
+            s.width = kWidth;
+            s.height = kHeight;
+            s.hidden = true;
+            s.vsync = false;
+            if (!w->Open(s)) {
+                std::fprintf(stderr, "no GL context: %s\n", w->error().c_str());
+                delete w;
+                return static_cast<GLWindow*>(nullptr);
+            }
+            return w;
+        }();
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be created here";
+        renderer_ = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer_->Init()) << renderer_->error();
+        ASSERT_TRUE(target_.Create(kWidth, kHeight));
+    }
+    void TearDown() override {
+        renderer_.reset();
+        EngineTest::TearDown();
+    }
+
+    // Renders the current scene offscreen and keeps the pixels.
+    void RenderFrame(int width = kWidth, int height = kHeight) {
+        if (width != target_.width() || height != target_.height()) {
+            ASSERT_TRUE(target_.Create(width, height));
+        }
+        target_.Bind();
+        renderer_->Render(width, height);
+        pixels_ = target_.ReadPixels();
+        Framebuffer::BindDefault();
+    }
+    // The colour at a pixel (origin bottom left), 0..1.
+    Color PixelAt(int x, int y) const {
+        const int w = target_.width();
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    Color PixelAt(Vector3 screen) const {
+        return PixelAt(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+    static float Distance(Color a, Color b) { return glm::length(Vector3(a) - Vector3(b)); }
+    // Distinct colours in a pixel rectangle, a measure of drawn detail.
+    int DistinctColors(int x0, int y0, int x1, int y1) const;
+    bool SavePng(const char* path) const;
+
+    std::unique_ptr<Renderer> renderer_;
+    Framebuffer target_;
+    std::vector<uint8_t> pixels_;
+};
