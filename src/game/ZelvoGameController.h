@@ -183,7 +183,8 @@ private:
     void WrapAroundGameArea();
     void ArmReminderNotification();
     void UpdateRewardBar(int points);
-    // The gift-car target the bar counts toward; only valid while currentReward indexes valueTargetScore.
+    // The gift-car target the bar counts toward; read it only while HasCurrentTarget().
+    bool HasCurrentTarget() const;
     float CurrentTarget() const;
     void ShowClaimEffect(std::string_view resourceName);
 };
