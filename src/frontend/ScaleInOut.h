@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Tween.h"
+
+// An endless pulse between the normal size and (xVal, Yval); the depth scale is left alone.
+class ScaleInOut : public Component {
+public:
+    float xVal = 1;
+    float Yval = 1;
+    // Seconds of each half of the pulse.
+    float time = 0.5f;
+    // Curve of the half back to size 1 and of the half out to (xVal, Yval).
+    EaseType xEaseType = EaseType::linear;
+    EaseType yEaseType = EaseType::linear;
+    // Which half comes first: 1 the outward one.
+    int val = 0;
+
+    void Start() override;
+
+    void StartRandomSize();
+    void SizeX();
+    void SizeY();
+
+    static void Describe(Fields<ScaleInOut>& f) {
+        f.field("xVal", &ScaleInOut::xVal).field("Yval", &ScaleInOut::Yval).field("time", &ScaleInOut::time)
+         .field("xEaseType", &ScaleInOut::xEaseType).field("yEaseType", &ScaleInOut::yEaseType)
+         .field("val", &ScaleInOut::val)
+         .message("StartRandomSize", &ScaleInOut::StartRandomSize).message("SizeX", &ScaleInOut::SizeX)
+         .message("SizeY", &ScaleInOut::SizeY);
+    }
+
+private:
+    void ScaleTo(float x, float y, EaseType ease, void (ScaleInOut::*next)());
+};
