@@ -80,9 +80,14 @@ private:
     void FindController();
     void KeepHeadingAndRemoveIcon();
     void ShowStats(const ZelvoCar& car);
-    void ShowStat(const std::string& stat, float value, float maximum, bool wholeNumber);
+    void ShowStat(const std::string& stat, const std::string& valueText, float value, float maximum);
     void PaintSilhouette(GameObject& copy);
-    void SetTab(const Ref<GameObject>& tab, const std::string& sprite, float scale);
+    void SetTabSprite(const Ref<GameObject>& tab, const std::string& sprite);
+    void SetTabScale(const Ref<GameObject>& tab, float scale);
+    void SetBadge(const std::string& text);
     void SpawnUnlockEffect();
-    bool CurrentUnlocked() const;
+    void PressSelect();
+
+    // The select button's state in the previous frame, to see it released.
+    bool selectHeldLastFrame_ = false;
 };
