@@ -41,7 +41,10 @@ std::vector<int16_t> Music(int variant) {
     const float beat = 60.0f / bpm, bar = beat * 4;
     const int* prog = progressions[variant];
     Noise noise;
-    return Render(bar * 4, [=](float t) mutable {
+    const float length = bar * 4;
+    return Render(length, [=](float t) mutable {
+        // A few milliseconds of fade at both ends hide the seam of the loop.
+        const float edge = std::min({1.0f, t / 0.004f, (length - t) / 0.004f});
         const int barIndex = std::min(3, static_cast<int>(t / bar));
         const int root = prog[barIndex] - 12;
         const float inBeat = std::fmod(t, beat);
@@ -56,7 +59,7 @@ std::vector<int16_t> Music(int variant) {
                                    std::sin(kTau * NoteHz(root + 7) * t));
         const float kick = 0.5f * std::sin(kTau * 55 * inBeat * (1.5f - inBeat)) * std::exp(-inBeat * 18);
         const float hat = (static_cast<int>(t / (beat / 2)) % 2 ? 0.05f : 0.0f) * noise() * std::exp(-inStep * 40);
-        return 0.8f * (bass + lead + pad + kick + hat);
+        return 0.8f * edge * (bass + lead + pad + kick + hat);
     });
 }
 }  // namespace

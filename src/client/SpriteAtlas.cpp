@@ -89,7 +89,8 @@ Sample Shield(V p) {
 }
 Sample Fire(V p) {
     auto flame = [](V q) {
-        return Union(Circle(q, {0, -0.35f}, 0.55f), Poly(q, {{-0.55f, -0.3f}, {0.55f, -0.3f}, {0.12f, 0.95f}, {-0.1f, 0.4f}}));
+        return Union(Circle(q, {0, -0.4f}, 0.52f), Poly(q, {{-0.52f, -0.35f}, {0.52f, -0.35f}, {0.42f, 0.3f}, {0.1f, 0.95f},
+                                                          {-0.02f, 0.42f}, {-0.32f, 0.66f}, {-0.5f, 0.05f}}));
     };
     const float d = flame(p);
     const float inner = flame((p - V(0, -0.45f)) / 0.5f) * 0.5f;

@@ -93,6 +93,97 @@ TEST_F(RendererTest, DrawsGroundCarAndText) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
             if (PixelAt(x, y).r > 0.95f && PixelAt(x, y).g > 0.95f && PixelAt(x, y).b > 0.95f) ++bright;
     EXPECT_GT(bright, 100) << "text pixels in the label's rectangle";
-    SavePng("/tmp/renderer_test.png");
+}
+TEST_F(RendererTest, EmissionShowsOnABlackMaterial) {
+    BuildScene();
+    carRenderer->material.color = {0, 0, 0, 1};
+    Step(1);
+    RenderFrame();
+    const Vector3 p = camera->WorldToScreenPoint(car->transform()->position() + Vector3(0, 0.5f, 0), kWidth, kHeight);
+    EXPECT_LT(PixelAt(p).r, 0.15f) << "a black silhouette stays black";
+    carRenderer->material.SetColor("_EmissionColor", {0.9f, 0, 0, 1});
+    RenderFrame();
+    EXPECT_GT(PixelAt(p).r, 0.8f) << "the flash shows";
+}
+
+TEST_F(RendererTest, TextureOffsetScrollsTheGround) {
+    BuildScene();
+    auto* ground = GameObject::Find("/Ground")->GetComponent<MeshRenderer>();
+    ground->material.mainTexture = "checker";
+    ground->material.color = {1, 1, 1, 1};
+    ground->material.mainTextureScale = {8, 8};
+    Step(1);
+    const Vector3 p = camera->WorldToScreenPoint({-6, 0, 4}, kWidth, kHeight);
+    RenderFrame();
+    const Color before = PixelAt(p);
+    // Half a checker cell of the 8 x 8 tiling moves dark squares onto light ones.
+    ground->material.SetTextureOffset("_MainTex", {1.0f / 8, 0});
+    RenderFrame();
+    EXPECT_GT(Distance(before, PixelAt(p)), 0.2f);
+}
+
+TEST_F(RendererTest, InsetCameraDrawsIntoItsCornerAfterTheMainView) {
+    BuildScene();
+    GameObject* rig = Make("MinimapCamera");
+    rig->transform()->localPosition = {0, 40, 8};
+    rig->transform()->SetEulerAngles({90, 0, 0});
+    auto* mini = rig->AddComponent<Camera>();
+    mini->orthographic = true;
+    mini->orthographicSize = 6;
+    mini->rect = {0.75f, 0.7f, 0.25f, 0.3f};
+    mini->backgroundColor = {1, 0, 1, 1};
+    Step(1);
+    RenderFrame();
+    // Straight down on the car: its colour fills the middle of the inset.
+    const Color centre = PixelAt(static_cast<int>(kWidth * 0.875f), static_cast<int>(kHeight * 0.85f));
+    EXPECT_GT(centre.r, 0.5f);
+    EXPECT_LT(centre.g, 0.3f);
+    // The ground covers the rest of the inset.
+    const Color side = PixelAt(static_cast<int>(kWidth * 0.76f), static_cast<int>(kHeight * 0.72f));
+    EXPECT_GT(side.g, side.r);
+}
+
+TEST_F(RendererTest, ParticleBurstsFollowPlayCount) {
+    BuildScene();
+    GameObject* fx = Make("Hit");
+    fx->transform()->localPosition = {0, 1.5f, 8};
+    // Played on awake with the default burst.
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    Step(1);
+    renderer_->Update(1.0f / 60);
+    EXPECT_EQ(renderer_->particles().particles().size(), static_cast<size_t>(ps->burstCount));
+    renderer_->Update(1.0f / 60);
+    EXPECT_EQ(renderer_->particles().particles().size(), static_cast<size_t>(ps->burstCount)) << "no replay, no burst";
+    ps->burstCount = 30;
+    ps->Play();
+    renderer_->Update(1.0f / 60);
+    EXPECT_EQ(renderer_->particles().particles().size(), 24u + 30u) << "a replay bursts again";
+    const int before = [&] { RenderFrame(); return renderer_->stats().drawCalls; }();
+    for (int i = 0; i < 120; ++i) renderer_->Update(1.0f / 60);
+    EXPECT_TRUE(renderer_->particles().particles().empty()) << "they die after their lifetime";
+    RenderFrame();
+    EXPECT_EQ(renderer_->stats().drawCalls, before - 1) << "the billboards were one draw";
+}
+
+TEST_F(RendererTest, DrawCallsDoNotGrowWithCarsSharingAMesh) {
+    BuildScene();
+    auto addCars = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            GameObject* c = Make("Police");
+            c->layer = 10;
+            c->transform()->localPosition = {static_cast<float>(i % 20) * 3 - 30, 0.5f, 20.0f + (i / 20) * 5};
+            c->AddComponent<MeshRenderer>()->material.color = {0.1f, 0.1f, 0.8f + 0.001f * i, 1};
+        }
+    };
+    addCars(10);
+    Step(1);
+    RenderFrame();
+    const RenderStats few = renderer_->stats();
+    addCars(290);
+    Step(1);
+    RenderFrame();
+    const RenderStats many = renderer_->stats();
+    EXPECT_EQ(many.drawCalls, few.drawCalls);
+    EXPECT_EQ(many.instances - few.instances, 290 * 2) << "each car is one mesh instance and one shadow";
 }
 }  // namespace
