@@ -40,7 +40,8 @@ public:
     bool raycastTarget = true;
 
     static void Describe(Fields<Image>& f) {
-        f.field("sprite", &Image::sprite).field("color", &Image::color).field("type", &Image::type)
+        // "type" names the component in a file, so the image type goes by "imageType".
+        f.field("sprite", &Image::sprite).field("color", &Image::color).field("imageType", &Image::type)
          .field("fillMethod", &Image::fillMethod).field("fillOrigin", &Image::fillOrigin)
          .field("fillAmount", &Image::fillAmount).field("fillClockwise", &Image::fillClockwise)
          .field("preserveAspect", &Image::preserveAspect).field("raycastTarget", &Image::raycastTarget);

@@ -6,6 +6,11 @@
 void PersistentCall::Invoke(const Value* override) const {
     GameObject* obj = target.Get();
     if (!obj) return;
+    // As in the editor, a wired call may switch its target object on or off.
+    if (method == "SetActive") {
+        obj->SetActive((override ? *override : argument).AsBool());
+        return;
+    }
     bool handled = false;
     for (const auto& c : obj->Components()) handled |= c->Call(method, override ? *override : argument);
     if (!handled) LogWarning("No operation \"" + method + "\" on " + obj->name);
