@@ -22,6 +22,7 @@ ZELVO_COMPONENT(JAllCalls);
 namespace {
 constexpr int kDefaultAge = 22;
 constexpr int kSignInReward = 250;
+constexpr int kRateFlowsWanted = 3;
 
 void AddCoins(int amount) { GameData::SetCoins(GameData::GetCoins() + amount); }
 }  // namespace
@@ -299,11 +300,19 @@ int JAllCalls::GetRatePopUpCount() { return Prefs::GetInt(PrefKeys::RatePopUpCou
 
 void JAllCalls::SetRatePopUpCount(int val) { Prefs::SetInt(PrefKeys::RatePopUpCount, val); }
 
-// The review flow and the store-page fallback arrive with the review service.
-bool JAllCalls::LoadRatePopUp() { return false; }
+bool JAllCalls::LoadRatePopUp() {
+    // After three obtained review flows the player is not asked again.
+    if (GetRatePopUpCount() >= kRateFlowsWanted) return true;
+    if (!InAppReviewManager::instance || Application::isEditor) return false;
+    InAppReviewManager::instance->Rate();
+    return true;
+}
+
+// The on-demand prompt and the store-page fallback need the link opener.
 void JAllCalls::OnRate() {}
-void JAllCalls::SuccLoadingRate() {}
 void JAllCalls::ErrorLoadingRate() {}
+
+void JAllCalls::SuccLoadingRate() { SetRatePopUpCount(GetRatePopUpCount() + 1); }
 
 // ---- other --------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "frontend/InAppReviewManager.h"
 #include "frontend/JFreeCredit.h"
 #include "frontend/JNotification.h"
+#include "game/ZelvoGameController.h"
 #include "platform/Application.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
@@ -188,6 +189,47 @@ TEST_F(JAllCallsTest, CallBackVideoWithoutSessionControllerOnlyStampsTheAdTimer)
     EXPECT_EQ(GameData::GetCoins(), 0);
 }
 
+TEST_F(JAllCallsTest, CallBackVideoPaysThroughTheSessionController) {
+    auto* controller = Add<ZelvoGameController>("GameController");
+    controller->rewardType = "Keys";
+    Prefs::SetInt(PrefKeys::Key, 1);
+
+    JAllCalls::CallBackVideo();
+
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Key), 3);
+}
+
+TEST_F(JAllCallsTest, RewardedVideoPaysAtOnceOnlyInTestModeOrInTheEditorWithoutAdController) {
+    struct Case {
+        const char* name;
+        bool testMode;
+        bool editor;
+        bool adController;
+        bool paid;
+    };
+    const std::vector<Case> cases = {
+        {"test mode without ad controller", true, false, false, true},
+        {"test mode with ad controller", true, false, true, true},
+        {"editor without ad controller", false, true, false, true},
+        {"editor with ad controller waits for the network", false, true, true, false},
+        {"device with ad controller waits for the network", false, false, true, false},
+        {"device without ad controller pays nothing", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        JAllCalls::isTestMode = c.testMode;
+        Application::isEditor = c.editor;
+        if (c.adController) Add<JAdController>("Ads");
+        Add<ZelvoGameController>("GameController")->rewardType = "Keys";
+
+        JAllCalls::ShowRewardedVideo();
+
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::Key), c.paid ? 3 : 0);
+    }
+}
+
 TEST_F(JAllCallsTest, TestModePaysAtOnceAndStampsTheAdTimerWithoutAskingTheNetwork) {
     auto* ads = Add<JAdController>("Ads");
     Step(30);
@@ -247,6 +289,39 @@ TEST_F(JAllCallsTest, SubscriptionOverCountMarksTheChannelSubscribed) {
     JAllCalls::SetSubscriptionOnOverCount();
     EXPECT_EQ(Prefs::GetString("IsSubscribeChannel"), "true");
     EXPECT_EQ(GameData::GetCoins(), 0);
+}
+
+TEST_F(JAllCallsTest, AutomaticRatePromptAnswersTrueOnceDoneOrWhenTheReviewComponentTakesIt) {
+    struct Case {
+        const char* name;
+        int flowsObtained;
+        bool reviewComponent;
+        bool editor;
+        bool answer;
+    };
+    const std::vector<Case> cases = {
+        {"fresh install without review component", 0, false, false, false},
+        {"review component on a device", 0, true, false, true},
+        {"review component inside the editor", 2, true, true, false},
+        {"three flows obtained, nothing to ask", 3, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        Application::isEditor = c.editor;
+        JAllCalls::SetRatePopUpCount(c.flowsObtained);
+        if (c.reviewComponent) Add<InAppReviewManager>("Review");
+
+        EXPECT_EQ(JAllCalls::LoadRatePopUp(), c.answer);
+        EXPECT_EQ(JAllCalls::GetRatePopUpCount(), c.flowsObtained);
+    }
+}
+
+TEST_F(JAllCallsTest, EachObtainedReviewFlowIsCounted) {
+    JAllCalls::SuccLoadingRate();
+    JAllCalls::SuccLoadingRate();
+    EXPECT_EQ(JAllCalls::GetRatePopUpCount(), 2);
 }
 
 // ---- sign-in reward and toasts ------------------------------------------------
