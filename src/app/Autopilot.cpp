@@ -5,7 +5,10 @@
 
 #include "economy/GameData.h"
 #include "economy/PrefKeys.h"
+#include "game/BulletFire.h"
+#include "game/Powerhubs.h"
 #include "game/ZelvoCar.h"
+#include "game/ZelvoItem.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
@@ -189,7 +192,15 @@ void Autopilot::Observe() {
         inRun_ = true;
         creditSeen_ = false;
         current_ = RunRecord{};
-        if (ZelvoCar* car = game->playerObject.Get()) current_.car = car->gameObject->name;
+        pickups_.clear();
+        bullets_.clear();
+        continueOpen_ = false;
+        if (ZelvoCar* car = game->playerObject.Get()) {
+            current_.car = car->gameObject->name;
+            lastHealth_ = car->health;
+            lastShield_ = car->shieldIsActive;
+            lastFire_ = car->onfire;
+        }
     }
     if (inRun_) {
         ZelvoCar* car = game->playerObject.Get();
@@ -198,6 +209,8 @@ void Autopilot::Observe() {
             current_.secondsAlive += Time::deltaTime;
         current_.pursuersDestroyed = std::max(current_.pursuersDestroyed, game->policeKilledCount);
         if (Active(game->prizeMachineCanves)) current_.prizeMachineOpened = true;
+        WatchPlayer(*game);
+        WatchPickupsAndBullets(*game);
         if (game->isGameOver && gameOverSince_ < 0) gameOverSince_ = Time::unscaledTimeAsDouble;
         if (!creditSeen_ && Active(game->gameOverCanvas)) {
             creditSeen_ = true;
@@ -207,6 +220,52 @@ void Autopilot::Observe() {
         if (Active(game->pauseCanvas) && current_.secondsAlive >= secondsPerRun_) current_.ended = "time limit";
     }
     lastMoney_ = money;
+}
+
+void Autopilot::WatchPlayer(ZelvoGameController& game) {
+    ZelvoCar* car = game.playerObject.Get();
+    const bool continueOpen = Active(game.continueGameCanvas);
+    if (continueOpen_ && !continueOpen && car && !game.isGameOver && !Active(game.prizeMachineCanves))
+        ++current_.continues;
+    continueOpen_ = continueOpen;
+    if (!car) return;
+    if (car->health < lastHealth_) ++current_.hitsTaken;
+    if (car->shieldIsActive && !lastShield_) ++current_.shieldsUsed;
+    if (car->onfire && !lastFire_) ++current_.firesUsed;
+    lastHealth_ = car->health;
+    lastShield_ = car->shieldIsActive;
+    lastFire_ = car->onfire;
+}
+
+void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
+    ZelvoCar* car = game.playerObject.Get();
+    const Vector3 at = car ? car->transform()->position() : Vector3(1e9f);
+    // Collected pickups remove themselves next to the player.
+    for (Pickup& p : pickups_) {
+        if (p.object && p.object->activeInHierarchy() && !p.object->IsDestroyPending()) continue;
+        if (p.distance < 4.0f) ++current_.pickups[p.kind];
+        p.object = nullptr;
+    }
+    std::erase_if(pickups_, [](const Pickup& p) { return !p.object; });
+    std::erase_if(bullets_, [](const Ref<GameObject>& b) { return !b; });
+    for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
+        if (!obj->activeInHierarchy() || obj->IsDestroyPending() || obj->transform()->parent()) continue;
+        std::string kind;
+        if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
+        else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
+        else if (obj->GetComponent<BulletFire>()) {
+            if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj.get(); })) {
+                bullets_.emplace_back(obj.get());
+                ++current_.bulletsFired;
+            }
+            continue;
+        } else {
+            continue;
+        }
+        auto it = std::find_if(pickups_.begin(), pickups_.end(), [&](const Pickup& p) { return p.object.Get() == obj.get(); });
+        if (it == pickups_.end()) it = pickups_.insert(pickups_.end(), Pickup{obj.get(), kind});
+        it->distance = glm::length(obj->transform()->position() - at);
+    }
 }
 
 void Autopilot::EndRun(std::string ended) {

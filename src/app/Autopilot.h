@@ -31,6 +31,8 @@ private:
                     std::initializer_list<std::string_view> names = {});
     void Steer(ZelvoGameController& game);
     void EndRun(std::string ended);
+    void WatchPlayer(ZelvoGameController& game);
+    void WatchPickupsAndBullets(ZelvoGameController& game);
 
     RunReport& report_;
     double secondsPerRun_;
@@ -49,4 +51,18 @@ private:
     int lastMoney_ = 0;
     RunRecord current_;
     double gameOverSince_ = -1;
+    // What the player car was last frame, to see hits, shields and fires begin.
+    float lastHealth_ = 0;
+    bool lastShield_ = false;
+    bool lastFire_ = false;
+    bool continueOpen_ = false;
+    // Pickups on the field with their kind and last distance to the player; one that
+    // vanishes next to the player was collected.
+    struct Pickup {
+        Ref<GameObject> object;
+        std::string kind;
+        float distance = 1e9f;
+    };
+    std::vector<Pickup> pickups_;
+    std::vector<Ref<GameObject>> bullets_;
 };

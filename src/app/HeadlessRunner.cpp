@@ -101,7 +101,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     }
 
     if (!Engine::Get().LoadSceneNow(o.scene)) {
-        err << "zelvo: cannot load scene \"" << o.scene << "\"\n";
+        err << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
         return 1;
     }
 

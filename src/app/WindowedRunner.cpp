@@ -22,7 +22,7 @@ int RunWindowed(const Options& options) {
     }
     Engine::Reset();
     if (!Engine::Get().LoadSceneNow(o.scene)) {
-        std::cerr << "zelvo: cannot load scene \"" << o.scene << "\"\n";
+        std::cerr << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
         return 1;
     }
     RunReport report;

@@ -36,3 +36,10 @@ void LogSink::Clear() { Store().clear(); }
 void Log(std::string_view text) { LogSink::Write(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { LogSink::Write(LogLevel::Warning, text); }
 void LogError(std::string_view text) { LogSink::Write(LogLevel::Error, text); }
+
+std::string LastError() {
+    const auto& lines = Store();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->level == LogLevel::Error) return it->text;
+    return {};
+}

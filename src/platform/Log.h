@@ -25,3 +25,6 @@ public:
     static inline bool echoToStderr = true;
     static void Write(LogLevel level, std::string_view text);
 };
+
+// The text of the most recent error line, or "" when there was none.
+std::string LastError();
