@@ -37,6 +37,7 @@ void PrizeManiger::Describe(Fields<PrizeManiger>& f) {
      .message("ButtonUnlockPrize", &PrizeManiger::ButtonUnlockPrize)
      .message("OnCoinsClaim", &PrizeManiger::OnCoinsClaim).message("ResetAll", &PrizeManiger::ResetAll)
      .message("ButtonNothanks", &PrizeManiger::ButtonNothanks)
+     .message("ButtonGetmorekeys", &PrizeManiger::ButtonGetmorekeys)
      .message("HideGetmorekeysorNothank", &PrizeManiger::HideGetmorekeysorNothank)
      .message("ShowGetmorekeysorNothank", &PrizeManiger::ShowGetmorekeysorNothank)
      .message("AnimLock", &PrizeManiger::AnimLock).message("LoadEffect", &PrizeManiger::LoadEffect);
@@ -134,9 +135,16 @@ void PrizeManiger::ResetAll() {
 }
 
 void PrizeManiger::ButtonNothanks() {
-    ZelvoGameController* controller = ZelvoGameController::instance ? ZelvoGameController::instance.Get()
-                                                                    : FindObjectOfType<ZelvoGameController>();
-    if (controller) controller->ClousePrizeMachine();
+    if (ZelvoGameController* controller = FindController()) controller->ClousePrizeMachine();
+}
+
+void PrizeManiger::ButtonGetmorekeys() {
+    if (ZelvoGameController* controller = FindController()) controller->ButtonWatchVideoToGetMorkeys();
+}
+
+// The page is a template placed in the scene; the controller is found at run time.
+ZelvoGameController* PrizeManiger::FindController() {
+    return ZelvoGameController::instance ? ZelvoGameController::instance.Get() : FindObjectOfType<ZelvoGameController>();
 }
 
 void PrizeManiger::HideGetmorekeysorNothank() {

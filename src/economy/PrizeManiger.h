@@ -9,6 +9,8 @@
 #include "platform/Routine.h"
 #include "platform/Text.h"
 
+class ZelvoGameController;
+
 // The prize machine page: every key opens one locked box and pays the coins dealt under it.
 class PrizeManiger : public Component {
 public:
@@ -43,6 +45,8 @@ public:
     void OnCoinsClaim();
     void ResetAll();
     void ButtonNothanks();
+    // The get-more-keys button: the controller's rewarded video for keys.
+    void ButtonGetmorekeys();
     void HideGetmorekeysorNothank();
     Routine ShowGetmorekeysorNothank();
     void AnimLock();
@@ -51,5 +55,6 @@ public:
     static void Describe(Fields<PrizeManiger>& f);
 
 private:
+    static ZelvoGameController* FindController();
     int BoxCount() const { return static_cast<int>(textprizecoins.size()); }
 };

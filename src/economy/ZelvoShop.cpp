@@ -59,7 +59,8 @@ void ZelvoShop::Describe(Fields<ZelvoShop>& f) {
      .message("ChangeCarMode", &ZelvoShop::ChangeCarMode).message("ShowProCars", &ZelvoShop::ShowProCars)
      .message("ChangeCarIngex", &ZelvoShop::ChangeCarIngex)
      .message("UnlockItemByPurchase", &ZelvoShop::UnlockItemByPurchase)
-     .message("UnlockRewardCar", &ZelvoShop::UnlockRewardCar).message("UpdateCurrency", &ZelvoShop::UpdateCurrency);
+     .message("UnlockRewardCar", &ZelvoShop::UnlockRewardCar).message("UpdateCurrency", &ZelvoShop::UpdateCurrency)
+     .message("ButtonBack", &ZelvoShop::ButtonBack);
 }
 
 void ZelvoShop::Start() {
@@ -305,6 +306,15 @@ void ZelvoShop::UpdateCurrency() {
     if (moneyText) moneyText->text = std::to_string(Prefs::GetInt(PrefKeys::Money));
     FindController();
     if (gameController) gameController->UpDateCoins();
+}
+
+void ZelvoShop::ButtonBack() {
+    gameObject->SetActive(false);
+    SetActive(platform, false);
+    FindController();
+    if (!gameController) return;
+    SetActive(gameController->menuCanves, true);
+    gameController->ShowingPage("Menu");
 }
 
 void ZelvoShop::FindController() {

@@ -73,6 +73,8 @@ public:
     void UnlockItemByPurchase();
     void UnlockRewardCar();
     void UpdateCurrency();
+    // The page's back button: hides the shop and returns to the menu.
+    void ButtonBack();
 
     static void Describe(Fields<ZelvoShop>& f);
 

@@ -9,6 +9,9 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/SceneBuilder.h"
 
 namespace {
 
@@ -204,6 +207,69 @@ TEST_F(PrizeManigerTest, LockPopUpSequenceEnlargesOneLockEveryHalfSecondAtMostEv
     const Vector3 kept = machine->imageLock[0]->transform()->localScale;
     machine->AnimLock();
     EXPECT_EQ(machine->imageLock[0]->transform()->localScale, kept);
+}
+
+}  // namespace
+
+namespace {
+
+class PrizeMachinePageTemplateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        Random::InitState(1);
+    }
+};
+
+TEST_F(PrizeMachinePageTemplateTest, FiveOrMoreBoxesWithPulsingLocksThatAPlayerCanOpen) {
+    Prefs::SetInt("Key", 3);
+    GameObject* page = Instantiate(Resources::Load("ui/PrizeMachinePage"));
+    ASSERT_NE(page, nullptr);
+    auto* machine = page->GetComponent<PrizeManiger>();
+    ASSERT_NE(machine, nullptr);
+    const size_t boxes = machine->textprizecoins.size();
+    EXPECT_GE(boxes, 5u);
+    EXPECT_GE(machine->valueprizecoins.size(), boxes);
+    EXPECT_GE(machine->imageLock.size(), boxes);
+    EXPECT_GE(machine->imagerewardprize.size(), boxes);
+    for (const Ref<Image>& lock : machine->imageLock) EXPECT_NE(lock->GetComponent<ScaleInOut>(), nullptr);
+    EXPECT_EQ(machine->imageKeyFill.size(), 3u);
+
+    page->SetActive(true);
+    Step(1);
+    EXPECT_EQ(PrizeManiger::instance.Get(), machine);
+    int paid = 0;
+    for (int box : {0, 2, 4}) {
+        paid += std::stoi(machine->textprizecoins[box]->text);
+        page->transform()->Find("Panel/Boxes/Box" + std::to_string(box))->GetComponent<Button>()->Click();
+    }
+    EXPECT_EQ(Prefs::GetInt("Money"), paid);
+    EXPECT_TRUE(machine->buttonGetmorkeys->activeSelf());
+    Step(70, 1.0f / 60);
+    EXPECT_TRUE(machine->buttonNothanks->activeSelf());
+}
+
+TEST_F(PrizeMachinePageTemplateTest, CoinClaimSoundOutlivesTheSceneAndRemovesItself) {
+    GameObject* page = Instantiate(Resources::Load("ui/PrizeMachinePage"));
+    page->GetComponent<PrizeManiger>()->OnCoinsClaim();
+    ASSERT_EQ(Engine::Get().PersistentScene().Roots().size(), 1u);
+    Step(150, 1.0f / 60);
+    EXPECT_TRUE(Engine::Get().PersistentScene().Roots().empty());
+}
+
+TEST_F(PrizeMachinePageTemplateTest, ClaimEffectsPlayAndRemoveThemselves) {
+    for (const char* name : {"CoinSound", "SaveMe", "KeyClaim", "Reward", "PickUp"}) {
+        SCOPED_TRACE(name);
+        GameObject* effect = Instantiate(Resources::Load(name));
+        ASSERT_NE(effect, nullptr);
+        auto* sound = effect->GetComponent<AudioSource>();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_TRUE(sound->isPlaying());
+        Ref<GameObject> alive(effect);
+        Step(150, 1.0f / 60);
+        EXPECT_FALSE(alive);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../platform/EngineTestSupport.h"
 #include "frontend/PopUpPage.h"
 #include "game/CarFireController.h"
@@ -13,6 +15,7 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 
 namespace {
@@ -427,6 +430,83 @@ TEST_F(ZelvoShopTest, CoinDisplaysFollowTheBalance) {
     shop->gameObject->SetActive(true);
     EXPECT_EQ(shop->moneyText->text, "42");
     EXPECT_EQ(controller->textMoney[0]->text, "42");
+}
+
+}  // namespace
+
+namespace {
+
+// The shop page as designed: its cars, prices and page objects.
+class ShopPageTemplateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        ZelvoShop::isprocar = false;
+        page = Instantiate(Resources::Load("ui/ShopPage"));
+        ASSERT_NE(page, nullptr);
+        shop = page->GetComponent<ZelvoShop>();
+        ASSERT_NE(shop, nullptr);
+    }
+    static const ZelvoCar& Car(const ShopItem& item) { return *item.itemIcon->GetComponent<ZelvoCar>(); }
+    static float Performance(const ZelvoCar& c) {
+        return c.speed / 20 + c.rotateSpeed / 200 + c.health / 20 + static_cast<float>(c.damage) / 3 + c.firetime / 10 +
+               c.sheldtime / 10;
+    }
+
+    GameObject* page = nullptr;
+    ZelvoShop* shop = nullptr;
+};
+
+TEST_F(ShopPageTemplateTest, ThirteenRegularCarsWithRisingPricesAndFourProCars) {
+    ASSERT_GE(shop->items.size(), 17u);
+    std::set<std::vector<float>> looks;
+    int guns = 0;
+    for (size_t i = 0; i < shop->items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ShopItem& item = shop->items[i];
+        ASSERT_TRUE(item.itemIcon);
+        const ZelvoCar& car = Car(item);
+        looks.insert({car.speed, car.rotateSpeed, car.health, static_cast<float>(car.damage), car.firetime, car.sheldtime});
+        EXPECT_NE(item.itemIcon->transform()->Find("Base/Chasis"), nullptr);
+        EXPECT_EQ(item.lockState, i == 0 ? 1 : 0);
+        EXPECT_EQ(car.giftcar, i >= 10 && i <= 12);
+        if (i >= 13 && item.itemIcon->GetComponent<CarFireController>()) ++guns;
+        if (i == 0 || i > 12) continue;
+        const ShopItem& previous = shop->items[i - 1];
+        EXPECT_GT(item.price, previous.price);
+        EXPECT_GT(Performance(car), Performance(Car(previous)));
+    }
+    EXPECT_EQ(looks.size(), shop->items.size());
+    EXPECT_GE(guns, 1);
+}
+
+TEST_F(ShopPageTemplateTest, OpensOnTheFirstCarWithItsStatsAndStartsTheRunWithIt) {
+    auto* controller = Make("GameController")->AddComponent<ZelvoGameController>();
+    page->SetActive(true);
+    Step(2);
+    ASSERT_TRUE(shop->currentIcon);
+    EXPECT_EQ(shop->currentIcon->name, "car0");
+    EXPECT_TRUE(shop->platform->activeInHierarchy());
+    EXPECT_TRUE(shop->shopCamera->activeInHierarchy());
+    EXPECT_EQ(shop->priceText->text, "GO!");
+    EXPECT_GT(shop->speedMax, Car(shop->items[0]).speed);
+    EXPECT_FALSE(shop->autoFireText->activeSelf());
+    EXPECT_TRUE(page->transform()->Find("Base/contant/healpPpro")->gameObject->activeSelf());
+
+    // The tab and browse buttons as a player presses them.
+    page->transform()->Find("Base/contant/Tabs/TabPro")->GetComponent<Button>()->Click();
+    EXPECT_EQ(shop->currentItem, 13);
+    shop->buttonNextItem->Click();
+    EXPECT_EQ(shop->currentItem, 14);
+    page->transform()->Find("Base/contant/Tabs/TabCars")->GetComponent<Button>()->Click();
+    shop->buttonPrevItem->Click();
+    EXPECT_EQ(shop->currentItem, 12);
+    EXPECT_FALSE(shop->buttonbuy->activeSelf());  // a gift car
+    shop->buttonNextItem->Click();
+    shop->buttonSelectItem->Click();
+    EXPECT_TRUE(controller->gameStarted);
+    EXPECT_FALSE(page->activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../platform/EngineTestSupport.h"
+#include "platform/Button.h"
+#include "platform/SceneBuilder.h"
 
 namespace {
 
@@ -57,6 +59,34 @@ TEST_F(PopUpPageTest, CallableByNameWithTheTypeNumber) {
     popUp->gameObject->SendMessage("ShowPopUp", Value(6));
     EXPECT_TRUE(Shown(3));
     EXPECT_FALSE(Shown(1));
+}
+
+}  // namespace
+
+namespace {
+
+class PopUpPanelTemplateTest : public EngineTest {};
+
+TEST_F(PopUpPanelTemplateTest, HasAPageOfEachTypeAndItsButtonsCloseThePanel) {
+    GameObject* root = Instantiate(Resources::Load("ui/PopUpPanel"));
+    ASSERT_NE(root, nullptr);
+    Step(1);
+    auto* popUp = root->GetComponent<PopUpPage>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(PopUpPage::instance.Get(), popUp);
+    EXPECT_FALSE(popUp->panel->activeSelf());
+    for (ePopUpType type : {ePopUpType::insufficientCoins, ePopUpType::coinsOnWatch, ePopUpType::Rewardgift}) {
+        popUp->ShowPopUp(type);
+        int shown = 0;
+        for (const PopUpContenttData& entry : popUp->popUp)
+            if (entry.page->activeSelf()) {
+                ++shown;
+                EXPECT_EQ(entry.popUpType, type);
+                entry.page->transform()->Find("OkButton")->GetComponent<Button>()->Click();
+            }
+        EXPECT_EQ(shown, 1);
+        EXPECT_FALSE(popUp->panel->activeSelf());
+    }
 }
 
 }  // namespace
