@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "economy/GameData.h"
 #include "economy/PrefKeys.h"
@@ -9,6 +10,8 @@
 #include "game/Powerhubs.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoItem.h"
+#include "economy/PrizeManiger.h"
+#include "economy/ZelvoShop.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
@@ -111,9 +114,7 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->prizeMachineCanves)) {
-        GameObject* page = game->prizeMachineCanves.Get();
-        if (Prefs::GetInt("Key") > 0 && ClickFirst(page, {"OpenBox", "OnBoxClick", "ButtonOpenBox"}, {"box"})) return;
-        ClickFirst(page, {"ButtonNothanks"}, {"nothanks", "no thanks", "close"});
+        PlayPrizeMachine(*game->prizeMachineCanves);
         return;
     }
     if (game->isGameOver) {
@@ -122,6 +123,10 @@ void Autopilot::Drive() {
         return;
     }
     if (!game->gameStarted) {
+        if (game->shopMenu && game->shopMenu->gameObject->activeInHierarchy()) {
+            Shop(*game->shopMenu);
+            return;
+        }
         ClickFirst(game->menuCanves.Get(), {"StartGame", "OpenShop", "ShowShop"}, {"play", "start"});
         return;
     }
@@ -137,6 +142,48 @@ void Autopilot::Drive() {
         return;
     }
     Steer(*game);
+}
+
+void Autopilot::PlayPrizeMachine(GameObject& page) {
+    PrizeManiger* prize = page.GetComponent<PrizeManiger>();
+    if (prize && Prefs::GetInt("Key") > 0) {
+        // Open the boxes in order, skipping the ones already open.
+        for (Button* b : PressableButtons(&page))
+            for (const PersistentCall& call : b->onClick)
+                if (call.method == "ButtonUnlockPrize" &&
+                    std::find(prize->claimid.begin(), prize->claimid.end(), call.argument.AsInt()) == prize->claimid.end()) {
+                    Click(*b);
+                    return;
+                }
+    }
+    ClickFirst(&page, {"ButtonNothanks"}, {"nothanks", "close"});
+}
+
+int Autopilot::ChooseCar(const ZelvoShop& shop) const {
+    // The dearest regular car the balance buys; else the car already selected.
+    int best = -1, bestPrice = -1;
+    const int money = GameData::GetCoins();
+    for (int i = 0; i < static_cast<int>(shop.items.size()) && i < ShopItem::kFirstProCar; ++i) {
+        const ShopItem& item = shop.items[i];
+        const ZelvoCar* car = item.itemIcon ? item.itemIcon->GetComponent<ZelvoCar>() : nullptr;
+        const bool unlocked = Prefs::GetInt(PrefKeys::CarKey(i), item.lockState) == 1;
+        if (unlocked || (car && car->giftcar) || item.price > money) continue;
+        if (item.price > bestPrice) { best = i; bestPrice = item.price; }
+    }
+    return best >= 0 ? best : Prefs::GetInt("CurrentCar", shop.currentItem);
+}
+
+void Autopilot::Shop(ZelvoShop& shop) {
+    if (ZelvoShop::isprocar) {
+        ClickFirst(shop.gameObject, {}, {"tabcars"});
+        return;
+    }
+    const int target = ChooseCar(shop);
+    if (shop.currentItem != target && shop.buttonNextItem) {
+        Click(*shop.buttonNextItem);
+        return;
+    }
+    if (shop.buttonSelectItem && shop.buttonSelectItem->isActiveAndEnabled()) Click(*shop.buttonSelectItem);
 }
 
 void Autopilot::Steer(ZelvoGameController& game) {
@@ -192,6 +239,8 @@ void Autopilot::Observe() {
         inRun_ = true;
         creditSeen_ = false;
         current_ = RunRecord{};
+        current_.carBought = std::exchange(pendingBought_, {});
+        current_.coinsSpent = std::exchange(pendingSpent_, 0);
         pickups_.clear();
         bullets_.clear();
         continueOpen_ = false;
@@ -202,6 +251,15 @@ void Autopilot::Observe() {
             lastFire_ = car->onfire;
         }
     }
+    const int spent = lastMoney_ - money;
+    if (game->shopMenu && game->shopMenu->gameObject->activeInHierarchy() && spent > 0) {
+        pendingSpent_ += spent;
+        const ZelvoShop& shop = *game->shopMenu;
+        if (shop.currentItem >= 0 && shop.currentItem < static_cast<int>(shop.items.size()) &&
+            shop.items[shop.currentItem].itemIcon)
+            pendingBought_ = shop.items[shop.currentItem].itemIcon->name;
+    }
+    if (inRun_ && Active(game->prizeMachineCanves) && money > lastMoney_) current_.coinsWonFromBoxes += money - lastMoney_;
     if (inRun_) {
         ZelvoCar* car = game->playerObject.Get();
         if (car && !game->isGameOver && Time::timeScale > 0 && !Active(game->continueGameCanvas) &&

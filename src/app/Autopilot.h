@@ -1,5 +1,7 @@
 #pragma once
 #include <initializer_list>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "app/RunReport.h"
@@ -9,6 +11,7 @@
 class Button;
 class GameObject;
 class ZelvoGameController;
+class ZelvoShop;
 
 // A bot that plays as a player would: it holds the pointer on a screen half to steer and
 // clicks the same buttons a player clicks. It also watches each run for the report.
@@ -30,6 +33,9 @@ private:
     bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> methods,
                     std::initializer_list<std::string_view> names = {});
     void Steer(ZelvoGameController& game);
+    void Shop(ZelvoShop& shop);
+    int ChooseCar(const ZelvoShop& shop) const;
+    void PlayPrizeMachine(GameObject& page);
     void EndRun(std::string ended);
     void WatchPlayer(ZelvoGameController& game);
     void WatchPickupsAndBullets(ZelvoGameController& game);
@@ -65,4 +71,7 @@ private:
     };
     std::vector<Pickup> pickups_;
     std::vector<Ref<GameObject>> bullets_;
+    // Bought in the shop before the run they belong to starts.
+    std::string pendingBought_;
+    int pendingSpent_ = 0;
 };

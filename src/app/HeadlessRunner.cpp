@@ -18,8 +18,10 @@
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
-// A whole autopilot session never runs longer than this, even if every run is capped.
+// Seconds of driving per autopilot run unless --seconds says otherwise.
 constexpr double kDefaultRunCap = 300;
+// Time a run may spend in menus, the shop, the continue page and the prize machine on top.
+constexpr double kMenuAllowance = 300;
 
 nlohmann::json SnapshotPrefs() {
     nlohmann::json j = nlohmann::json::array();
@@ -111,7 +113,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(kDefaultRunCap), o.runs,
                                                          /*driving=*/o.replayPath.empty());
     const long maxFrames = o.frames ? *o.frames
-                           : o.autopilot ? static_cast<long>(o.runs * (o.seconds.value_or(kDefaultRunCap) + 120) / kStep)
+                           : o.autopilot ? static_cast<long>(o.runs * (o.seconds.value_or(kDefaultRunCap) + kMenuAllowance) / kStep)
                                          : static_cast<long>(o.seconds.value_or(10) / kStep);
     for (long frame = 0; frame < maxFrames; ++frame) {
         if (pilot) pilot->Drive();
