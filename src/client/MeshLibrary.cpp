@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kSegments = 24;
+constexpr int kSegments = 18;
 
 void Quad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
     const auto base = static_cast<uint32_t>(m.vertices.size());

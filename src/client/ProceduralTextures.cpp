@@ -63,7 +63,8 @@ ProceduralTextures::Image Asphalt() {
         // A dashed centre line and two solid edge lines along v.
         const float u = (x + 0.5f) / kSize, t = (y + 0.5f) / kSize;
         const bool dash = std::abs(u - 0.5f) < 0.012f && std::fmod(t * 4, 1.0f) < 0.55f;
-        const bool edge = std::abs(u - 0.06f) < 0.008f || std::abs(u - 0.94f) < 0.008f;
+        // Split over both borders so that neighbouring tiles join into one line.
+        const bool edge = u < 0.006f || u > 0.994f;
         if (dash || edge) {
             const float wear = 0.75f + 0.25f * Hash(x, y, 3);
             const float paint = 0.82f * wear;

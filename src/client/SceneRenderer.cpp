@@ -36,7 +36,9 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose of rotation * scale, without a per-vertex inverse: divide by scale squared.
+    mat3 m = mat3(model);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV * iUV.zw + iUV.xy;
     vLocalUV = aUV;
     vColor = iColor;
@@ -173,23 +175,35 @@ void SceneRenderer::ViewportOf(const Camera& camera, int width, int height, int 
     out[3] = std::max(0, static_cast<int>(std::lround(y1 * height)) - out[1]);
 }
 
+bool SceneRenderer::CastsBlobShadow(const GameObject& root) {
+    return root.CompareTag("Player") || root.layer == kLayerPlayer || root.layer == kLayerPolice;
+}
+
 void SceneRenderer::Collect(int cullingMask) {
     for (auto& b : buckets_) b.clear();
-    struct Item {
-        const GameObject* obj;
-        Matrix4x4 parent;
-    };
-    std::vector<Item> stack;
+    shadows_.clear();
+    roots_.clear();
+    stack_.clear();
+    float groundY = 0;
     for (Scene* s : Engine::Get().LiveScenes())
-        for (GameObject* root : s->Roots()) stack.push_back({root, Matrix4x4(1.0f)});
+        for (GameObject* root : s->Roots()) {
+            if (!root->activeInHierarchy()) continue;
+            if (root->layer == kLayerGround && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
+            int shadowRoot = -1;
+            if (CastsBlobShadow(*root)) {
+                shadowRoot = static_cast<int>(roots_.size());
+                roots_.push_back({root, glm::inverse(LocalMatrix(*root->transform())), 0, 0});
+            }
+            stack_.push_back({root, Matrix4x4(1.0f), shadowRoot});
+        }
     const LayerMask mask{cullingMask};
-    while (!stack.empty()) {
-        const Item item = stack.back();
-        stack.pop_back();
+    while (!stack_.empty()) {
+        const Item item = stack_.back();
+        stack_.pop_back();
         if (!item.obj->activeInHierarchy()) continue;
         const Transform& t = *item.obj->transform();
         const Matrix4x4 world = item.parent * LocalMatrix(t);
-        for (Transform* c : t.children()) stack.push_back({c->gameObject, world});
+        for (Transform* c : t.children()) stack_.push_back({c->gameObject, world, item.shadowRoot});
         const MeshRenderer* r = item.obj->GetComponent<MeshRenderer>();
         if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
         const Material& m = r->material;
@@ -199,47 +213,29 @@ void SceneRenderer::Collect(int cullingMask) {
         bucket.push_back({world, m.color, m.emissionColor,
                           {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
                           {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
+        if (item.shadowRoot < 0 || !r->castShadows) continue;
+        // The footprint of the shadow casters, in the root's own axes.
+        RootShadow& rs = roots_[item.shadowRoot];
+        const Matrix4x4 local = rs.inverse * world;
+        const Vector3 centre{local[3]};
+        const float ext = 0.5f * std::max(glm::length(Vector3(local[0])), glm::length(Vector3(local[2])));
+        rs.halfX = std::max(rs.halfX, std::abs(centre.x) + ext);
+        rs.halfZ = std::max(rs.halfZ, std::abs(centre.z) + ext);
     }
-}
-
-void SceneRenderer::CollectShadows(int cullingMask) {
-    shadows_.clear();
-    float groundY = 0;
-    for (GameObject* g : Engine::Get().ActiveScene().Roots())
-        if (g->activeInHierarchy() && g->layer == kLayerGround) {
-            groundY = g->transform()->position().y;
-            break;
-        }
-    const LayerMask mask{cullingMask};
-    for (Scene* s : Engine::Get().LiveScenes())
-        for (GameObject* root : s->Roots()) {
-            if (!root->activeInHierarchy() || !mask.Contains(root->layer)) continue;
-            if (!root->CompareTag("Player") && root->layer != kLayerPlayer && root->layer != kLayerPolice) continue;
-            // The footprint of the renderers that cast shadows, in the root's own axes.
-            const Transform& rt = *root->transform();
-            float halfX = 0, halfZ = 0;
-            for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
-                if (!r->castShadows || !r->enabled()) continue;
-                const Transform& t = *r->transform();
-                const Vector3 local = rt.InverseTransformPoint(t.position());
-                const Vector3 s = t.lossyScale() / glm::max(rt.lossyScale(), Vector3(1e-4f));
-                const float ext = 0.5f * std::max(std::abs(s.x), std::abs(s.z));
-                halfX = std::max(halfX, std::abs(local.x) + ext);
-                halfZ = std::max(halfZ, std::abs(local.z) + ext);
-            }
-            if (halfX <= 0 || halfZ <= 0) continue;
-            const Vector3 p = rt.position();
-            const float height = std::max(0.0f, p.y - groundY);
-            const float fade = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
-            if (fade <= 0) continue;
-            const Vector3 scale = rt.lossyScale();
-            const float yaw = std::atan2(rt.forward().x, rt.forward().z);
-            Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY + 0.03f, p.z));
-            m = glm::rotate(m, yaw, Vector3(0, 1, 0));
-            m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
-            m = glm::scale(m, Vector3(halfX * 3.2f * scale.x, halfZ * 2.8f * scale.z, 1));
-            shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
-        }
+    for (const RootShadow& rs : roots_) {
+        if (rs.halfX <= 0 || rs.halfZ <= 0 || !mask.Contains(rs.root->layer)) continue;
+        const Transform& rt = *rs.root->transform();
+        const Vector3 p = rt.localPosition;
+        const float fade = std::clamp(1.0f - std::max(0.0f, p.y - groundY) / 6.0f, 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        const Vector3 scale = rt.localScale;
+        const Vector3 fwd = rt.forward();
+        Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY + 0.03f, p.z));
+        m = glm::rotate(m, std::atan2(fwd.x, fwd.z), Vector3(0, 1, 0));
+        m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
+        m = glm::scale(m, Vector3(rs.halfX * 3.2f * scale.x, rs.halfZ * 2.8f * scale.z, 1));
+        shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
+    }
 }
 
 void SceneRenderer::SetLightUniforms(const View& view) {
@@ -259,7 +255,9 @@ void SceneRenderer::SetLightUniforms(const View& view) {
     glUniform3f(shader_.Uniform("uLightColor"), color.r * intensity, color.g * intensity, color.b * intensity);
     glUniform3f(shader_.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
     glUniform3f(shader_.Uniform("uFogColor"), fog.r, fog.g, fog.b);
-    glUniform2f(shader_.Uniform("uFog"), fogStart, fogEnd);
+    // A top-down map shows everything at one distance: no fog there.
+    if (view.orthographic) fogStart = fogEnd = 1e9f;
+    glUniform2f(shader_.Uniform("uFog"), fogStart, fogEnd + 1);
     glUniform3f(shader_.Uniform("uCamera"), view.position.x, view.position.y, view.position.z);
 }
 
@@ -323,6 +321,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     view.light = FindObjectOfType<Light>();
     if (view.light && !view.light->enabled()) view.light = nullptr;
     view.cullingMask = camera.cullingMask.value;
+    view.orthographic = camera.orthographic;
 
     glEnable(GL_SCISSOR_TEST);
     if (frame) {
@@ -363,7 +362,6 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    CollectShadows(view.cullingMask);
     DrawBatch(meshes_.Get("quad"), textures_.Get(""), Shadow, shadows_, stats);
     drawPass(true);
     glDepthMask(GL_TRUE);

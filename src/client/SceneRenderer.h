@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 
 class Camera;
+class GameObject;
 class Light;
 
 // Draws the 3D scene as one camera sees it: sky, instanced meshes grouped by mesh, texture
@@ -30,6 +31,7 @@ public:
         int viewport[4] = {0, 0, 0, 0};
         const Light* light = nullptr;
         int cullingMask = -1;
+        bool orthographic = false;
     };
 
     SceneRenderer() = default;
@@ -47,8 +49,9 @@ public:
 private:
     enum Mode { Lit = 0, Unlit = 1, Shadow = 2 };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
+    // Fills the buckets and the blob shadows from the live scenes.
     void Collect(int cullingMask);
-    void CollectShadows(int cullingMask);
+    static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
     void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode, const std::vector<Instance>& items,
                    RenderStats& stats);
@@ -61,4 +64,16 @@ private:
     size_t instanceCapacity_ = 0;
     std::array<std::vector<Instance>, kBuckets> buckets_;
     std::vector<Instance> shadows_;
+    struct Item {
+        const GameObject* obj;
+        Matrix4x4 parent;
+        int shadowRoot;
+    };
+    struct RootShadow {
+        const GameObject* root;
+        Matrix4x4 inverse;
+        float halfX, halfZ;
+    };
+    std::vector<Item> stack_;
+    std::vector<RootShadow> roots_;
 };

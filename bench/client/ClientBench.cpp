@@ -1,0 +1,128 @@
+// Frame time of the client's renderer (llvmpipe when there is no GPU) with a growing
+// number of pursuer-like cars that share meshes, and the draw calls each frame costs.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "client/Framebuffer.h"
+#include "client/GLWindow.h"
+#include "client/Renderer.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+
+namespace {
+constexpr int kWidth = 1280, kHeight = 720;
+
+GLWindow* Context() {
+    static GLWindow* window = [] {
+        auto* w = new GLWindow();
+        GLWindow::Settings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.hidden = true;
+        s.vsync = false;
+        if (!w->Open(s)) {
+            std::fprintf(stderr, "no GL context: %s\n", w->error().c_str());
+            return static_cast<GLWindow*>(nullptr);
+        }
+        return w;
+    }();
+    return window;
+}
+
+GameObject* Make(const char* name, Transform* parent = nullptr) {
+    GameObject* g = Engine::Get().ActiveScene().CreateObject(name, parent);
+    Engine::Get().RefreshActivity(*g);
+    return g;
+}
+
+void Part(Transform* parent, const char* mesh, Vector3 pos, Vector3 scale, Color color, Vector3 euler = {}) {
+    GameObject* g = Make(mesh, parent);
+    g->transform()->localPosition = pos;
+    g->transform()->localScale = scale;
+    g->transform()->SetLocalEulerAngles(euler);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material.color = color;
+}
+
+void BuildScene(int pursuers) {
+    Engine::Reset();
+    GameObject* ground = Make("Ground");
+    ground->layer = 8;
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = "plane";
+    gr->material.mainTexture = "asphalt";
+    gr->material.mainTextureScale = {20, 20};
+    ground->transform()->localScale = {40, 1, 40};
+    Make("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
+    GameObject* cam = Make("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform()->localPosition = {0, 30, -40};
+    cam->transform()->SetEulerAngles({35, 0, 0});
+    for (int i = 0; i < pursuers; ++i) {
+        // Police cars on a spiral around the player: body, cabin, four wheels, a light bar.
+        GameObject* car = Make("Police");
+        car->layer = 10;
+        const float a = i * 0.7f, r = 6.0f + i * 0.12f;
+        car->transform()->localPosition = {r * std::cos(a), 0, r * std::sin(a) + 10};
+        car->transform()->SetLocalEulerAngles({0, a * 57.3f, 0});
+        Transform* t = car->transform();
+        Part(t, "box", {0, 0.5f, 0}, {1.8f, 0.6f, 4}, {0.1f, 0.15f, 0.5f, 1});
+        Part(t, "box", {0, 1.05f, -0.3f}, {1.5f, 0.5f, 2}, {0.9f, 0.9f, 0.95f, 1});
+        Part(t, "box", {0, 1.4f, -0.3f}, {0.9f, 0.15f, 0.3f}, {1, 0.1f, 0.1f, 1});
+        for (float x : {-0.9f, 0.9f})
+            for (float z : {-1.3f, 1.3f}) Part(t, "cylinder", {x, 0.35f, z}, {0.7f, 0.15f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 90});
+    }
+    GameObject* canvas = Make("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* score = Make("Score", canvas->transform());
+    score->AddComponent<RectTransform>()->sizeDelta = {400, 80};
+    score->AddComponent<Text>()->text = "1234";
+    Engine::Get().Tick(1.0f / 60);
+}
+
+void BM_ClientFrame(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    LogSink::echoToStderr = false;
+    const int pursuers = static_cast<int>(state.range(0));
+    BuildScene(pursuers);
+    Renderer renderer;
+    if (!renderer.Init()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    Framebuffer target;
+    target.Create(kWidth, kHeight);
+    target.Bind();
+    for (auto _ : state) {
+        Engine::Get().Tick(1.0f / 60);
+        renderer.Update(1.0f / 60);
+        renderer.Render(kWidth, kHeight);
+        // Wait for the frame so the time counts the drawing, not just the submission.
+        uint8_t pixel[4];
+        glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
+    state.counters["pursuers"] = pursuers;
+    Framebuffer::BindDefault();
+}
+BENCHMARK(BM_ClientFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+BENCHMARK_MAIN();
