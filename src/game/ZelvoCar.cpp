@@ -1,22 +1,333 @@
 #include "game/ZelvoCar.h"
 
+#include <cmath>
+
+#include "economy/PrefKeys.h"
+#include "game/ZelvoGameController.h"
+#include "game/ZelvoObstacle.h"
+#include "platform/Animation.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "platform/TextFormat.h"
+#include "platform/Time.h"
+
 ZELVO_COMPONENT(ZelvoCar);
 
-void ZelvoCar::Start() {}
-void ZelvoCar::Update() {}
-void ZelvoCar::OnTriggerStay(Collider&) {}
-void ZelvoCar::Rotate(float) {}
-float ZelvoCar::ChaseAngle(Vector3, Vector3, Vector3) const { return 0; }
-void ZelvoCar::DetectGround() {}
-void ZelvoCar::ChangeHealth(float) {}
-void ZelvoCar::DelayedDie() {}
-void ZelvoCar::Die() {}
-void ZelvoCar::ShowContinuePage() {}
-void ZelvoCar::ContinueGame() {}
-void ZelvoCar::FailGame() {}
-void ZelvoCar::Setshield() {}
-void ZelvoCar::SetFire() {}
-void ZelvoCar::Startshieldtimer() {}
-void ZelvoCar::StartFiretimer() {}
-void ZelvoCar::firebullet() {}
-bool ZelvoCar::IsPlayer() const { return false; }
+namespace {
+const Vector3 kUp(0, 1, 0);
+const Color kBlack(0, 0, 0, 1);
+
+// Unsigned angle in degrees; 0 when either vector is too short to have a direction.
+float AngleBetween(Vector3 a, Vector3 b) {
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-15f || lb < 1e-15f) return 0;
+    return std::acos(Mathf::Clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+}
+
+// A timer display: "Full" shows the fraction left, "Text" the seconds left; its animation keeps running.
+void ShowTimer(GameObject& display, float left, float total) {
+    if (Transform* full = display.transform()->Find("Full"))
+        if (auto* image = full->gameObject->GetComponent<Image>()) image->fillAmount = left / total;
+    if (Transform* text = display.transform()->Find("Text"))
+        if (auto* label = text->gameObject->GetComponent<Text>()) label->text = FormatFloat(left);
+    if (auto* anim = display.GetComponent<Animation>())
+        if (!anim->isPlaying()) anim->Play();
+}
+}  // namespace
+
+bool ZelvoCar::IsPlayer() const { return gameController && gameController->playerObject.Get() == this; }
+
+Transform* ZelvoCar::Base() {
+    if (!base_) base_ = transform()->Find("Base");
+    return base_.Get();
+}
+
+Camera* ZelvoCar::MainCamera() {
+    // Looked up once per scene: every car's health bar faces it every frame.
+    if (!mainCamera_ || !mainCamera_->isActiveAndEnabled()) mainCamera_ = Camera::main();
+    return mainCamera_.Get();
+}
+
+void ZelvoCar::CastGroundAhead() {
+    RaycastHit hit;
+    const Transform* t = transform();
+    if (Physics::Raycast(t->position() + kUp * 5.0f + t->forward() * 1.0f, kUp * -10.0f, 100,
+                         gameController->groundLayer, hit))
+        forwardPoint = hit.point;
+}
+
+// ---- start --------------------------------------------------------------------------
+
+void ZelvoCar::Start() {
+    isAlive = true;
+    thisTransform = transform();
+    if (!gameController) gameController = FindObjectOfType<ZelvoGameController>();
+    if (!targetPlayer && gameController && gameController->gameStarted && gameController->playerObject)
+        targetPlayer = gameController->playerObject->transform();
+
+    if (gameController) CastGroundAhead();
+    if (Transform* base = Base()) base->LookAt(forwardPoint);
+
+    if (!IsPlayer()) {
+        chaseAngle = Random::Range(chaseAngleRange.x, chaseAngleRange.y);
+        speed += Random::Range(0.0f, speedVariation);
+    }
+
+    if (Transform* bar = transform()->Find("HealthBar")) {
+        healthBar = bar;
+        if (Transform* full = bar->Find("Empty/Full")) healthBarFill = full->gameObject->GetComponent<Image>();
+    }
+    healthMax = health;
+    ChangeHealth(0);
+}
+
+// ---- every frame --------------------------------------------------------------------
+
+void ZelvoCar::Update() {
+    if (gameController && gameController->isGameOver)
+        if (auto* audio = GetComponent<AudioSource>()) audio->Pause();
+    if (gameController && !gameController->gameStarted) return;
+
+    transform()->Translate(Vector3(0, 0, 1) * Time::deltaTime * speed);
+
+    if (health <= 0) {
+        if (healthBar && healthBar->gameObject->activeSelf()) healthBar->gameObject->SetActive(false);
+    } else {
+        if (targetPlayer) targetPosition = targetPlayer->position();
+        if (healthBar)
+            if (Camera* cam = MainCamera()) healthBar->LookAt(cam->transform()->position());
+    }
+
+    if (shieldIsActive) Startshieldtimer();
+    if (onfire) StartFiretimer();
+
+    if (!IsPlayer()) Rotate(PursuitSteering());
+
+    if (gameController && (!gameController->groundObject || !gameController->groundObject->activeInHierarchy()))
+        DetectGround();
+
+    HurtFlash();
+}
+
+float ZelvoCar::PursuitSteering() {
+    const Transform* t = transform();
+    const Vector3 position = t->position();
+    const Vector3 forward = t->forward();
+    const Vector3 side = t->right() * (detectAngle * 0.5f);
+    if (avoidObstacles) {
+        if (FeelerTouches(position + kUp * 0.2f + side, forward)) return -1;
+        if (FeelerTouches(position + kUp * 0.2f - side, forward)) return 1;
+    }
+    const Vector3 d = targetPosition - position;
+    if (AngleBetween(forward, d) > chaseAngle) return ChaseAngle(forward, d, kUp);
+    return 0;
+}
+
+bool ZelvoCar::FeelerTouches(Vector3 origin, Vector3 forward) const {
+    RaycastHit hit;
+    if (!Physics::Raycast(origin, forward * detectDistance, detectDistance, Physics::AllLayers, hit)) return false;
+    GameObject* other = hit.collider->gameObject;
+    return other->GetComponent<ZelvoObstacle>() || other->GetComponent<ZelvoCar>();
+}
+
+float ZelvoCar::ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up) const {
+    const float s = glm::dot(glm::cross(up, forward), targetDirection);
+    if (s > 0) return 1;
+    if (s < 0) return -1;
+    return 0;
+}
+
+void ZelvoCar::Rotate(float rotateDirection) {
+    const float t = Time::deltaTime;
+    Transform* base = Base();
+    Animator* animator = GetComponentInChildren<Animator>();
+    if (rotateDirection == 0) {
+        if (base) base->SetLocalEulerAngles(Vector3(0, Mathf::LerpAngle(base->localEulerAngles().y, 0, t * 5), 0));
+        if (chassis)
+            chassis->SetLocalEulerAngles(Vector3(0, 0, Mathf::LerpAngle(chassis->localEulerAngles().z, 0, t * 5)));
+        if (animator) animator->Play("Move");
+        for (index = 0; index < static_cast<int>(wheels.size()); ++index) {
+            Transform* wheel = wheels[index].Get();
+            if (!wheel) continue;
+            if (index < frontWheels)
+                wheel->SetLocalEulerAngles(Vector3(0, Mathf::LerpAngle(wheel->localEulerAngles().y, 0, t * 5), 0));
+            if (Transform* spin = wheel->Find("WheelObject")) spin->Rotate(Vector3(t * speed * 30, 0, 0));
+        }
+        return;
+    }
+
+    transform()->SetLocalEulerAngles(transform()->localEulerAngles() +
+                                     Vector3(0, rotateDirection * rotateSpeed * t, 0));
+    if (base) {
+        const float shake = std::sin(Time::time * 50) * hurtDelayCount * 50;
+        base->SetLocalEulerAngles(Vector3(
+            rightAngle, Mathf::LerpAngle(base->localEulerAngles().y, driftAngle * rotateDirection + shake, t), 0));
+    }
+    if (chassis)
+        chassis->SetLocalEulerAngles(
+            Vector3(0, 0, Mathf::LerpAngle(chassis->localEulerAngles().z, leanAngle * rotateDirection, t)));
+    if (animator) animator->Play("Skid");
+    for (index = 0; index < static_cast<int>(wheels.size()); ++index) {
+        Transform* wheel = wheels[index].Get();
+        if (!wheel) continue;
+        if (index < frontWheels)
+            wheel->SetLocalEulerAngles(
+                Vector3(0, Mathf::LerpAngle(wheel->localEulerAngles().y, driftAngle * rotateDirection, t * 10), 0));
+        if (Transform* spin = wheel->Find("WheelObject")) spin->Rotate(Vector3(t * speed * 20, 0, 0));
+    }
+}
+
+void ZelvoCar::DetectGround() {
+    if (!gameController) return;
+    Transform* t = transform();
+    const Vector3 position = t->position();
+    groundHitInfo = RaycastHit{};
+    Physics::Raycast(position + kUp * 10.0f, kUp * -20.0f, 20, gameController->groundLayer, groundHitInfo);
+    t->SetPosition(Vector3(position.x, groundHitInfo.point.y + 0.1f, position.z));
+    CastGroundAhead();
+    if (Transform* base = Base()) base->LookAt(forwardPoint);
+}
+
+void ZelvoCar::HurtFlash() {
+    if (hurtDelayCount <= 0 || health <= 0) return;
+    hurtDelayCount -= Time::deltaTime;
+    auto* renderer = GetComponentInChildren<MeshRenderer>();
+    if (!renderer) return;
+    const int n = Mathf::RoundToInt(hurtDelayCount * 10);
+    renderer->material.SetColor("_EmissionColor", n % 2 == 0 ? kBlack : hurtFlashColor);
+}
+
+// ---- health, damage and death -------------------------------------------------------
+
+void ZelvoCar::OnTriggerStay(Collider& other) {
+    if (hurtDelayCount > 0) return;
+    auto* otherCar = other.gameObject->GetComponent<ZelvoCar>();
+    if (!otherCar) return;
+    hurtDelayCount = hurtDelay;
+    otherCar->ChangeHealth(static_cast<float>(-damage));
+    if (health - damage > 0 && hitEffect)
+        Instantiate(hitEffect.Get(), transform()->position(), transform()->rotation());
+}
+
+void ZelvoCar::ChangeHealth(float changeValue) {
+    if (shieldIsActive) return;
+    health = std::fmin(health + changeValue, healthMax);
+    if (healthBar && healthBarFill) healthBarFill->fillAmount = health / healthMax;
+
+    const bool player = IsPlayer();
+    if (changeValue < 0 && player)
+        if (Camera* cam = MainCamera())
+            if (Transform* rig = cam->transform()->parent())
+                if (auto* shake = rig->gameObject->GetComponent<Animation>()) shake->Play();
+
+    if (health <= 0) {
+        if (gameController && gameController->playerObject && !player) DelayedDie();
+        else Die();
+    }
+
+    if (!player || !gameController->healthCanvas) return;
+    GameObject& canvas = *gameController->healthCanvas;
+    if (Transform* full = canvas.transform()->Find("bg/Full"))
+        if (auto* image = full->gameObject->GetComponent<Image>()) image->fillAmount = health / healthMax;
+    if (Transform* text = canvas.transform()->Find("Text"))
+        if (auto* label = text->gameObject->GetComponent<Text>()) label->text = FormatFloat(health);
+    if (auto* anim = canvas.GetComponent<Animation>()) anim->Play();
+}
+
+void ZelvoCar::DelayedDie() {
+    if (chassis)
+        for (const Ref<Transform>& wheel : wheels)
+            if (wheel) wheel->SetParent(chassis.Get());
+    targetPosition = transform()->forward() * -10.0f;
+    leanAngle = static_cast<float>(Random::Range(100, 300));
+    driftAngle = static_cast<float>(Random::Range(100, 150));
+    Invoke("Die", Random::Range(0.0f, 0.8f));
+}
+
+void ZelvoCar::Die() {
+    if (deathEffect) Instantiate(deathEffect.Get(), transform()->position(), transform()->rotation());
+    if (CompareTag("Player")) {
+        speed = 0;
+        if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
+        Invoke("ShowContinuePage", 0.5f);
+        return;
+    }
+    Destroy(gameObject);
+    if (!isAlive) return;
+    isAlive = false;
+    if (!gameController) return;
+    gameController->policeKilledCount += 1;
+    gameController->UpdatePoliceText();
+}
+
+void ZelvoCar::ShowContinuePage() {
+    if (gameController && gameController->continueGameCanvas) gameController->continueGameCanvas->SetActive(true);
+}
+
+void ZelvoCar::ContinueGame() {
+    if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(true);
+    speed = 16;
+    health = healthMax;
+    ChangeHealth(1);
+    if (gameController && gameController->continueGameCanvas) gameController->continueGameCanvas->SetActive(false);
+}
+
+void ZelvoCar::FailGame() {
+    if (!gameController) return;
+    if (Prefs::GetInt(std::string(PrefKeys::Key), 0) < 3) {
+        gameController->gameObject->SendMessage("GameOver", Value(0.1f));
+        Time::timeScale = 0.5f;
+        Destroy(gameObject);
+        return;
+    }
+    gameController->ShowPrizeMachine();
+}
+
+// ---- shield and fire ----------------------------------------------------------------
+
+void ZelvoCar::Setshield() {
+    _startTime = Time::time;
+    if (gameController && gameController->powershield) gameController->powershield->SetActive(true);
+}
+
+void ZelvoCar::SetFire() {
+    fireStartTime = Time::time;
+    if (gameController && gameController->bvarFiretime) gameController->bvarFiretime->SetActive(true);
+}
+
+void ZelvoCar::Startshieldtimer() {
+    currentTime = sheldtime - (Time::time - _startTime);
+    if (currentTime <= 0) {
+        shieldIsActive = false;
+        if (gameController && gameController->powershield) gameController->powershield->SetActive(false);
+        if (shield) Destroy(shield.Get());
+    }
+    if (IsPlayer() && gameController->powershield) ShowTimer(*gameController->powershield, currentTime, sheldtime);
+}
+
+void ZelvoCar::StartFiretimer() {
+    currentTimefire = firetime - (Time::time - fireStartTime);
+    // The shot comes before the expiry test, so the last frame still fires when due.
+    if (Time::time > timetofire + 0.2f) {
+        timetofire = Time::time;
+        firebullet();
+    }
+    if (currentTimefire <= 0) {
+        onfire = false;
+        if (gameController && gameController->bvarFiretime) gameController->bvarFiretime->SetActive(false);
+    }
+    if (IsPlayer() && gameController->bvarFiretime)
+        ShowTimer(*gameController->bvarFiretime, currentTimefire, firetime);
+}
+
+void ZelvoCar::firebullet() {
+    if (!gameController || !gameController->bullet) return;
+    Instantiate(gameController->bullet.Get(), transform()->position(), transform()->rotation());
+}

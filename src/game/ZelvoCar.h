@@ -5,8 +5,10 @@
 #include "platform/Fields.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
+#include "platform/Physics.h"
 #include "platform/Ref.h"
 
+class Camera;
 class ZelvoGameController;
 
 // Every car of a run: the player's car and every pursuer. A car is the player exactly
@@ -18,6 +20,7 @@ public:
     static inline Ref<ZelvoGameController> gameController;
     static inline Ref<Transform> targetPlayer;
     Vector3 targetPosition{0, 0, 0};
+    RaycastHit groundHitInfo;
     Vector3 forwardPoint{0, 0, 0};
     float speed = 10;
     float rotateSpeed = 200;
@@ -144,4 +147,13 @@ public:
 
 private:
     bool IsPlayer() const;
+    Transform* Base();
+    static Camera* MainCamera();
+    void CastGroundAhead();
+    float PursuitSteering();
+    bool FeelerTouches(Vector3 origin, Vector3 forward) const;
+    void HurtFlash();
+
+    Ref<Transform> base_;
+    static inline Ref<Camera> mainCamera_;
 };
