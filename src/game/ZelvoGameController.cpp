@@ -42,7 +42,7 @@ void ZelvoGameController::Describe(Fields<ZelvoGameController>& f) {
      .field("readyGoEffect", &C::readyGoEffect).field("score", &C::score)
      .field("policeKilledCount", &C::policeKilledCount).field("policeCountTxt", &C::policeCountTxt)
      .field("scorePerSecond", &C::scorePerSecond).field("scoreText", &C::scoreText)
-     .field("moneyPlayerPrefs", &C::moneyPlayerPrefs).field("highScore", &C::highScore)
+     .field("moneyPlayerPrefs", &C::moneyPlayerPrefs).field("highScore", &C::highScore).field("highScoreText", &C::highScoreText)
      .field("scoreMultiplier", &C::scoreMultiplier).field("shopMenu", &C::shopMenu).field("steeringWheel", &C::steeringWheel)
      .field("gameCanvas", &C::gameCanvas).field("menuCanves", &C::menuCanves).field("pauseCanvas", &C::pauseCanvas)
      .field("gameOverCanvas", &C::gameOverCanvas).field("continueGameCanvas", &C::continueGameCanvas)
@@ -152,6 +152,7 @@ void ZelvoGameController::Start() {
     SetActive(pauseCanvas, false);
     SetActive(gameCanvas, false);
     highScore = Prefs::GetInt(PrefKeys::HighScoreKey(SceneManager::GetActiveScene().name));
+    if (highScoreText) highScoreText->text = std::to_string(highScore);
     if (GameObject* source = GameObject::FindWithTag(soundSourceTag)) soundSource = source;
     if (steeringWheel) steeringWheel->gameObject->SetActive(false);
     ArmReminderNotification();

@@ -52,6 +52,8 @@ public:
     Ref<GameObject> scoreText;
     std::string moneyPlayerPrefs = "Money";
     int highScore = 0;
+    // The menu's best-score text.
+    Ref<Text> highScoreText;
     int scoreMultiplier = 1;
     Ref<ZelvoShop> shopMenu;
     Ref<Slider> steeringWheel;

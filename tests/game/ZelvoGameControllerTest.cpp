@@ -202,7 +202,6 @@ TEST_F(ZelvoGameControllerTest, RatingPromptTakesEntriesFourSevenAndTen) {
     Application::isEditor = true;
     // From three review flows on, the prompt answers true without showing anything.
     Prefs::SetInt("RatePopUpCount", 3);
-    if (!JAllCalls::LoadRatePopUp()) GTEST_SKIP() << "the facade's rating prompt is not in yet";
     std::vector<int> entriesWithoutAd;
     for (int entry = 1; entry <= 10; ++entry) {
         Engine::Reset();
