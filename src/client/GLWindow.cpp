@@ -21,9 +21,10 @@ bool GLWindow::Open(const Settings& settings) {
         return false;
     }
     ownsVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -39,7 +40,7 @@ bool GLWindow::Open(const Settings& settings) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error_ = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+        error_ = std::string(settings.es ? "OpenGL ES 3.0 context: " : "OpenGL 3.3 context: ") + SDL_GetError();
         Close();
         return false;
     }
@@ -66,4 +67,8 @@ void GLWindow::DrawableSize(int& width, int& height) const {
 
 void GLWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void GLWindow::MakeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
 }

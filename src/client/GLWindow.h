@@ -12,6 +12,8 @@ public:
         bool fullscreen = false;
         bool hidden = false;
         bool vsync = true;
+        // OpenGL ES 3.0 instead of desktop 3.3 core: the phone build's context.
+        bool es = false;
         std::string title = "Zelvo Pursuit";
     };
 
@@ -29,6 +31,8 @@ public:
     SDL_Window* handle() const { return window_; }
     void DrawableSize(int& width, int& height) const;
     void Swap();
+    // Makes this window's context the current one again (after another window was used).
+    void MakeCurrent();
 
     // Chooses the offscreen video driver when there is no display, unless one was asked for.
     static void PreferOffscreenWithoutDisplay();

@@ -33,6 +33,7 @@ protected:
             return w;
         }();
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be created here";
+        window->MakeCurrent();
         renderer_ = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer_->Init()) << renderer_->error();
         ASSERT_TRUE(target_.Create(kWidth, kHeight));
