@@ -126,6 +126,23 @@ int BucketOf(int mesh, int texture, bool unlit, bool transparent) {
     return ((mesh * kTextures + texture) * 2 + (unlit ? 1 : 0)) * 2 + (transparent ? 1 : 0);
 }
 
+// Radius of a sphere around each primitive's centre that holds the whole mesh, by mesh index.
+constexpr float kMeshRadius[] = {0.87f, 1.12f, 0.5f, 0.71f, 7.08f, 0.71f, 0.87f};
+
+// The six planes of a view-projection matrix's frustum, pointing inwards.
+std::array<Vector4, 6> FrustumPlanes(const Matrix4x4& m) {
+    const Matrix4x4 t = glm::transpose(m);
+    std::array<Vector4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vector4& p : planes) p /= glm::length(Vector3(p));
+    return planes;
+}
+
+bool SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float radius) {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
 Matrix4x4 LocalMatrix(const Transform& t) {
     return glm::translate(Matrix4x4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
            glm::scale(Matrix4x4(1.0f), t.localScale);
@@ -179,7 +196,8 @@ bool SceneRenderer::CastsBlobShadow(const GameObject& root) {
     return root.CompareTag("Player") || root.layer == kLayerPlayer || root.layer == kLayerPolice;
 }
 
-void SceneRenderer::Collect(int cullingMask) {
+void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
+    const auto planes = FrustumPlanes(viewProjection);
     for (auto& b : buckets_) b.clear();
     shadows_.clear();
     roots_.clear();
@@ -208,9 +226,12 @@ void SceneRenderer::Collect(int cullingMask) {
         if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
         const Material& m = r->material;
         const bool transparent = m.color.a < 0.999f;
-        auto& bucket = buckets_[BucketOf(MeshLibrary::IndexOf(r->mesh), ProceduralTextures::IndexOf(m.mainTexture),
-                                         m.unlit, transparent)];
-        bucket.push_back({world, m.color, m.emissionColor,
+        const int mesh = MeshLibrary::IndexOf(r->mesh);
+        const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                      glm::length(Vector3(world[2]))});
+        const bool visible = SphereVisible(planes, Vector3(world[3]), kMeshRadius[mesh] * scale);
+        if (visible)
+            buckets_[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
                           {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
                           {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
         if (item.shadowRoot < 0 || !r->castShadows) continue;
@@ -233,7 +254,9 @@ void SceneRenderer::Collect(int cullingMask) {
         Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY + 0.03f, p.z));
         m = glm::rotate(m, std::atan2(fwd.x, fwd.z), Vector3(0, 1, 0));
         m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
-        m = glm::scale(m, Vector3(rs.halfX * 3.2f * scale.x, rs.halfZ * 2.8f * scale.z, 1));
+        const Vector2 size{rs.halfX * 3.2f * scale.x, rs.halfZ * 2.8f * scale.z};
+        if (!SphereVisible(planes, Vector3(p.x, groundY, p.z), 0.71f * std::max(size.x, size.y))) continue;
+        m = glm::scale(m, Vector3(size, 1));
         shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
     }
 }
@@ -342,9 +365,9 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glDisable(GL_BLEND);
     if (camera.clearColor && !camera.orthographic) DrawSky(camera, view, stats);
 
-    Collect(view.cullingMask);
-    shader_.Use();
     const Matrix4x4 vpm = view.projection * view.view;
+    Collect(view.cullingMask, vpm);
+    shader_.Use();
     glUniformMatrix4fv(shader_.Uniform("uViewProjection"), 1, GL_FALSE, &vpm[0][0]);
     SetLightUniforms(view);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());

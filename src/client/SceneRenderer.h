@@ -50,7 +50,7 @@ private:
     enum Mode { Lit = 0, Unlit = 1, Shadow = 2 };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     // Fills the buckets and the blob shadows from the live scenes.
-    void Collect(int cullingMask);
+    void Collect(int cullingMask, const Matrix4x4& viewProjection);
     static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
     void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode, const std::vector<Instance>& items,
