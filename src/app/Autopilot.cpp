@@ -12,6 +12,7 @@
 #include "game/ZelvoItem.h"
 #include "economy/PrizeManiger.h"
 #include "economy/ZelvoShop.h"
+#include "frontend/PopUpPage.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
@@ -104,6 +105,11 @@ void Autopilot::Drive() {
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     if (!game) return;
 
+    if (PopUpPage* popUp = PopUpPage::instance.Get(); popUp && Active(popUp->panel)) {
+        // A message page covers the screen: read it and close it.
+        ClickFirst(popUp->panel.Get(), {}, {"ok", "close"});
+        return;
+    }
     if (Active(game->firstTimeHelpPanel)) {
         ClickFirst(game->firstTimeHelpPanel.Get(), {"CloseFirstTimeHelp"}, {"close", "ok"});
         return;
