@@ -38,4 +38,10 @@ public:
          .field("_startTime", &Powerhubs::_startTime).field("freas", &Powerhubs::freas)
          .message("SetFrease", &Powerhubs::SetFrease).message("Checkfreaseobject", &Powerhubs::Checkfreaseobject);
     }
+
+private:
+    // The reaction of this kind to the player car driving through it.
+    void Collect();
+    // Any other car touching an armed trap: the first one is frozen.
+    void CheckFreeze(GameObject& other);
 };
