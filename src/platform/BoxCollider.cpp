@@ -1,0 +1,14 @@
+#include "platform/BoxCollider.h"
+
+#include <cmath>
+
+#include "platform/Transform.h"
+
+ZELVO_COMPONENT(BoxCollider);
+
+Collider::Volume BoxCollider::WorldVolume() const {
+    const Transform* t = transform();
+    const Vector3 scale = t->lossyScale();
+    const Quaternion rotation = t->rotation();
+    return {Volume::Kind::Box, t->position() + rotation * (center * scale), rotation, glm::abs(size * scale) * 0.5f};
+}

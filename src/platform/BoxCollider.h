@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/Collider.h"
+
+// A box around `center` in the object's space; world size = size × lossy scale.
+class BoxCollider : public Collider {
+public:
+    Vector3 center{0, 0, 0};
+    Vector3 size{1, 1, 1};
+
+    Volume WorldVolume() const override;
+
+    static void Describe(Fields<BoxCollider>& f) {
+        DescribeCollider(f);
+        f.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    }
+};

@@ -1,0 +1,125 @@
+#include "platform/Collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/PhysicsWorld.h"
+
+namespace {
+uint64_t NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+constexpr Vector3 kUp{0, 1, 0};
+}  // namespace
+
+Collider::Collider() : serial_(NextSerial()) {}
+
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), serial_(NextSerial()) {}
+
+Collider::~Collider() {
+    // Only when the world outlives the scene's own teardown: never leave it a dangling object.
+    if (auto world = world_.lock()) world->Forget(*this);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Current()->Add(*this); }
+
+void Collider::OnDisable() {
+    if (auto world = world_.lock()) world->Remove(*this);
+}
+
+// ---- volumes ------------------------------------------------------------------------------
+
+bool Collider::Volume::Contains(Vector3 point) const {
+    switch (kind) {
+        case Kind::None: return false;
+        case Kind::Box: {
+            const Vector3 local = glm::inverse(rotation) * (point - center);
+            return std::abs(local.x) < extents.x && std::abs(local.y) < extents.y && std::abs(local.z) < extents.z;
+        }
+        case Kind::Sphere: {
+            const Vector3 d = point - center;
+            return glm::dot(d, d) < extents.x * extents.x;
+        }
+        case Kind::Plane: return glm::dot(point - center, rotation * kUp) < 0;
+    }
+    return false;
+}
+
+bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
+                               Vector3& normal) const {
+    switch (kind) {
+        case Kind::None: return false;
+        case Kind::Box: {
+            const Quaternion toLocal = glm::inverse(rotation);
+            const Vector3 o = toLocal * (origin - center);
+            const Vector3 d = toLocal * unitDirection;
+            float enter = -INFINITY, leave = INFINITY;
+            int axis = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (d[i] == 0) {
+                    if (std::abs(o[i]) > extents[i]) return false;
+                    continue;
+                }
+                float t1 = (-extents[i] - o[i]) / d[i];
+                float t2 = (extents[i] - o[i]) / d[i];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > enter) { enter = t1; axis = i; }
+                leave = std::min(leave, t2);
+            }
+            // A ray starting inside enters behind its origin.
+            if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
+            Vector3 n(0);
+            n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+            distance = enter;
+            normal = rotation * n;
+            return true;
+        }
+        case Kind::Sphere: {
+            const float r = extents.x;
+            const Vector3 oc = origin - center;
+            const float b = glm::dot(oc, unitDirection);
+            const float c = glm::dot(oc, oc) - r * r;
+            if (c > 0 && b > 0) return false;
+            const float disc = b * b - c;
+            if (disc < 0) return false;
+            const float t = -b - std::sqrt(disc);
+            if (t < 0 || t > maxDistance) return false;
+            distance = t;
+            normal = r > 0 ? (origin + unitDirection * t - center) / r : -unitDirection;
+            return true;
+        }
+        case Kind::Plane: {
+            const Vector3 n = rotation * kUp;
+            const float above = glm::dot(origin - center, n);
+            const float approach = glm::dot(unitDirection, n);
+            if (above < 0 || approach >= 0) return false;
+            const float t = above / -approach;
+            if (t > maxDistance) return false;
+            distance = t;
+            normal = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {
+    switch (kind) {
+        case Kind::None: return false;
+        case Kind::Box: {
+            const Vector3 local = glm::inverse(rotation) * (sphereCenter - center);
+            const Vector3 gap = local - glm::clamp(local, -extents, extents);
+            return glm::dot(gap, gap) <= radius * radius;
+        }
+        case Kind::Sphere: {
+            const Vector3 d = sphereCenter - center;
+            const float reach = radius + extents.x;
+            return glm::dot(d, d) <= reach * reach;
+        }
+        case Kind::Plane: return glm::dot(sphereCenter - center, rotation * kUp) <= radius;
+    }
+    return false;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class PhysicsWorld;
+
+// Base of the volumes that take part in trigger contacts and ray casts. In play while enabled on an
+// active object of a live scene; the world follows the transform.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+
+    // The space a collider fills, in world coordinates.
+    struct Volume {
+        enum class Kind { None, Box, Sphere, Plane };
+        Kind kind = Kind::None;
+        Vector3 center{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 extents{0, 0, 0};  // box: half sizes; sphere: radius in every component; plane: unused
+        bool operator==(const Volume&) const = default;
+
+        // Strictly inside: a point on the surface is outside. A plane fills the half-space below it.
+        bool Contains(Vector3 point) const;
+        // Distance along the unit direction to where the ray enters the volume, when it does so within
+        // maxDistance; the outward normal there.
+        bool Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance, Vector3& normal) const;
+        // Touching counts.
+        bool OverlapsSphere(Vector3 sphereCenter, float radius) const;
+    };
+
+    Collider();
+    // A copy gets its own place in the world once it comes into play.
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    // From the transform and the collider's fields.
+    virtual Volume WorldVolume() const { return {}; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    template <class T>
+    static void DescribeCollider(Fields<T>& f) {
+        f.field("isTrigger", &T::isTrigger);
+    }
+
+private:
+    friend class PhysicsWorld;
+    // Creation order: the order of trigger callbacks and of equal hits.
+    uint64_t serial_;
+    std::weak_ptr<PhysicsWorld> world_;
+    size_t slot_ = 0;
+    Volume synced_;
+    bool syncedTrigger_ = false;
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;
+};

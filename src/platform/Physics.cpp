@@ -1,0 +1,31 @@
+#include "platform/Physics.h"
+
+#include "platform/PhysicsWorld.h"
+
+void Physics::SyncTransforms() {
+    if (auto world = PhysicsWorld::Existing()) world->SyncTransforms();
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit) {
+    auto world = PhysicsWorld::Existing();
+    return world && world->Raycast(origin, direction, maxDistance, layerMask, &hit);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit) {
+    return Raycast(origin, direction, maxDistance, layerMask.value, hit);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+    auto world = PhysicsWorld::Existing();
+    return world && world->Raycast(origin, direction, maxDistance, layerMask, nullptr);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+    auto world = PhysicsWorld::Existing();
+    return world ? world->RaycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask) {
+    auto world = PhysicsWorld::Existing();
+    return world ? world->OverlapSphere(center, radius, layerMask) : std::vector<Collider*>{};
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <limits>
+#include <vector>
+
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+class Collider;
+class Transform;
+
+struct RaycastHit {
+    Vector3 point{0, 0, 0};
+    Vector3 normal{0, 0, 0};
+    float distance = 0;
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+};
+
+// Queries of the collision world. They see every collider in play, triggers included. A ray never
+// reports a collider whose volume holds its origin.
+class Physics {
+public:
+    static constexpr int AllLayers = -1;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    // On: every query first brings the world up to the transforms as they stand, which costs a look
+    // at every collider. Off: queries see the transforms as of the last fixed step or SyncTransforms().
+    static inline bool autoSyncTransforms = true;
+    static void SyncTransforms();
+
+    // The nearest hit within maxDistance along direction (any length but zero).
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity, int layerMask = AllLayers);
+    // Every hit, nearest first.
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
+                                              int layerMask = AllLayers);
+    // Colliders touching or inside the ball, in creation order.
+    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers);
+};

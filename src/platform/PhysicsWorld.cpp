@@ -1,0 +1,352 @@
+#include "platform/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Transform.h"
+
+namespace {
+// Solids are tested only against triggers: two solids never need a contact.
+constexpr int kSolidGroup = 1 << 0;
+constexpr int kTriggerGroup = 1 << 1;
+// The broadphase culls a box that the ray only reaches exactly at its end; widen its boxes a little
+// and let the exact test decide.
+constexpr float kCullSlack = 0.01f;
+const btVector3 kSlack(kCullSlack, kCullSlack, kCullSlack);
+
+std::weak_ptr<PhysicsWorld>& Slot() {
+    static std::weak_ptr<PhysicsWorld> world;
+    return world;
+}
+
+btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
+
+btTransform Pose(const Collider::Volume& v) {
+    return btTransform(btQuaternion(v.rotation.x, v.rotation.y, v.rotation.z, v.rotation.w), ToBullet(v.center));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::Volume& v) {
+    switch (v.kind) {
+        case Collider::Volume::Kind::Box: return std::make_unique<btBoxShape>(ToBullet(v.extents));
+        case Collider::Volume::Kind::Sphere: return std::make_unique<btSphereShape>(v.extents.x);
+        case Collider::Volume::Kind::Plane: return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
+        case Collider::Volume::Kind::None: break;
+    }
+    return nullptr;
+}
+
+Collider& ColliderOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+// Active all the way up and not about to be destroyed.
+bool InPlay(const GameObject& obj) {
+    for (const Transform* t = obj.transform(); t; t = t->parent())
+        if (!t->gameObject->activeInHierarchy() || t->gameObject->IsDestroyPending()) return false;
+    return true;
+}
+
+bool Leaving(const Collider& c) { return c.IsDestroyPending() || c.gameObject->IsDestroyPending(); }
+
+bool InMask(const Collider& c, int layerMask) {
+    const unsigned layer = static_cast<unsigned>(c.gameObject->layer);
+    return layer < 32 && (static_cast<unsigned>(layerMask) >> layer & 1u);
+}
+
+// Contacts within the breaking threshold stay in the manifold; only penetration counts as overlap.
+bool Penetrating(const btPersistentManifold& m) {
+    for (int i = 0; i < m.getNumContacts(); ++i)
+        if (m.getContactPoint(i).getDistance() < 0) return true;
+    return false;
+}
+
+template <class Visit>
+struct RayVisitor : btBroadphaseRayCallback {
+    Visit visit;
+    RayVisitor(Vector3 unitDirection, float maxDistance, Visit v) : visit(std::move(v)) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = unitDirection[i] == 0 ? BT_LARGE_FLOAT : 1 / unitDirection[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = std::min<float>(maxDistance, BT_LARGE_FLOAT);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(ColliderOf(proxy));
+        return true;
+    }
+};
+
+template <class Visit>
+struct BoxVisitor : btBroadphaseAabbCallback {
+    Visit visit;
+    explicit BoxVisitor(Visit v) : visit(std::move(v)) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(ColliderOf(proxy));
+        return true;
+    }
+};
+
+bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
+    const float length = glm::length(direction);
+    if (!(length > 0) || !(maxDistance >= 0)) return false;
+    unit = direction / length;
+    return true;
+}
+
+RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
+    return {origin + unitDirection * distance, normal, distance, &c, c.transform()};
+}
+}  // namespace
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {
+    if (auto world = Slot().lock()) return world;
+    auto world = std::make_shared<PhysicsWorld>();
+    Slot() = world;
+    // The engine owns the world through its step, so a reset engine takes its world with it.
+    Engine::Get().SetPhysicsStep([world] { world->Step(); });
+    return world;
+}
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Slot().lock(); }
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+// ---- membership ---------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world_.lock()) return;
+    const Collider::Volume v = c.WorldVolume();
+    if (v.kind == Collider::Volume::Kind::None) return;
+    c.synced_ = v;
+    c.syncedTrigger_ = c.isTrigger;
+    if (!c.object_) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setUserPointer(&c);
+    }
+    Insert(c);
+    c.world_ = weak_from_this();
+    c.slot_ = colliders_.size();
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::Insert(Collider& c) {
+    auto shape = MakeShape(c.synced_);
+    c.object_->setCollisionShape(shape.get());
+    c.shape_ = std::move(shape);
+    c.object_->setWorldTransform(Pose(c.synced_));
+    if (c.syncedTrigger_) world_->addCollisionObject(c.object_.get(), kTriggerGroup, kSolidGroup | kTriggerGroup);
+    else world_->addCollisionObject(c.object_.get(), kSolidGroup, kTriggerGroup);
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    world_->removeCollisionObject(c.object_.get());
+    Collider* last = colliders_.back();
+    colliders_[c.slot_] = last;
+    last->slot_ = c.slot_;
+    colliders_.pop_back();
+    c.world_.reset();
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world_.lock().get() != this) return;
+    Detach(c);
+    // Exits of this step still waiting for it go out now, while it surely exists.
+    for (size_t i = 0; i < pendingExits_.size(); ++i) {
+        PendingExit& e = pendingExits_[i];
+        if (!e.done && (e.pair.a == &c || e.pair.b == &c)) Deliver(e);
+    }
+    std::vector<PendingExit> left;
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        if (it->second.a == &c || it->second.b == &c) {
+            left.push_back({it->second});
+            it = overlaps_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (PendingExit& e : left) Deliver(e);
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    if (c.world_.lock().get() != this) return;
+    Detach(c);
+    for (PendingExit& e : pendingExits_)
+        if (e.pair.a == &c || e.pair.b == &c) e.done = true;
+    std::erase_if(overlaps_, [&](const auto& entry) { return entry.second.a == &c || entry.second.b == &c; });
+}
+
+// ---- following the transforms -----------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    for (Collider* c : colliders_) Sync(*c);
+}
+
+void PhysicsWorld::Sync(Collider& c) {
+    const Collider::Volume v = c.WorldVolume();
+    if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
+    const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
+    c.synced_ = v;
+    c.syncedTrigger_ = c.isTrigger;
+    if (reshape) {
+        // A new shape or filter group: re-enter the broadphase, which finds its pairs again at once.
+        world_->removeCollisionObject(c.object_.get());
+        Insert(c);
+        return;
+    }
+    c.object_->setWorldTransform(Pose(v));
+    world_->updateSingleAabb(c.object_.get());
+}
+
+// ---- the fixed step ---------------------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+    SyncTransforms();
+    world_->performDiscreteCollisionDetection();
+
+    std::map<PairKey, Overlap> now;
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        if (!Penetrating(m)) continue;
+        auto* a = static_cast<Collider*>(m.getBody0()->getUserPointer());
+        auto* b = static_cast<Collider*>(m.getBody1()->getUserPointer());
+        if (!a->syncedTrigger_ && !b->syncedTrigger_) continue;
+        if (Leaving(*a) || Leaving(*b)) continue;
+        if (a->serial_ > b->serial_) std::swap(a, b);
+        const PairKey key{a->serial_, b->serial_};
+        const auto old = overlaps_.find(key);
+        now.emplace(key, old != overlaps_.end() ? old->second : Overlap{a, b});
+    }
+    // A collider about to be destroyed makes no new contacts and keeps its old ones quietly: the
+    // other party is told OnTriggerExit when it leaves play.
+    for (const auto& [key, o] : overlaps_)
+        if (Leaving(*o.a) || Leaving(*o.b)) now.emplace(key, o);
+
+    pendingExits_.clear();
+    for (const auto& [key, o] : overlaps_)
+        if (!now.contains(key)) pendingExits_.push_back({o});
+    std::vector<std::pair<PairKey, bool>> current;  // key, began this step
+    for (const auto& [key, o] : now)
+        if (!Leaving(*o.a) && !Leaving(*o.b)) current.emplace_back(key, !overlaps_.contains(key));
+    overlaps_ = std::move(now);
+
+    // Callbacks may disable colliders or deactivate objects: every event checks the state it needs.
+    for (size_t i = 0; i < pendingExits_.size(); ++i)
+        if (!pendingExits_[i].done) Deliver(pendingExits_[i]);
+    for (const auto& [key, began] : current) {
+        auto tell = [&, k = key](int side, Event event) {
+            const auto it = overlaps_.find(k);
+            if (it == overlaps_.end()) return;
+            Overlap& o = it->second;
+            Collider& self = side == 0 ? *o.a : *o.b;
+            Collider& other = side == 0 ? *o.b : *o.a;
+            if (event == Event::Enter) {
+                if (!InPlay(*self.gameObject)) return;
+                o.entered[side] = true;
+            } else if (!o.entered[side]) {
+                return;
+            }
+            Tell(*self.gameObject, event, other, &k);
+        };
+        if (began) {
+            tell(0, Event::Enter);
+            tell(1, Event::Enter);
+        }
+        tell(0, Event::Stay);
+        tell(1, Event::Stay);
+    }
+    pendingExits_.clear();
+}
+
+void PhysicsWorld::Deliver(PendingExit& exit) {
+    exit.done = true;
+    const Overlap pair = exit.pair;
+    if (pair.entered[0]) Tell(*pair.a->gameObject, Event::Exit, *pair.b, nullptr);
+    if (pair.entered[1]) Tell(*pair.b->gameObject, Event::Exit, *pair.a, nullptr);
+}
+
+void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const PairKey* whileOverlapping) {
+    // Like the engine the game was made for, disabled components hear trigger callbacks too.
+    const auto& components = obj.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (!InPlay(obj)) return;
+        if (whileOverlapping && !overlaps_.contains(*whileOverlapping)) return;
+        Component* c = components[i].get();
+        if (!(c->Type().callbacks & kCbTrigger) || c->IsDestroyPending()) continue;
+        switch (event) {
+            case Event::Enter: c->OnTriggerEnter(other); break;
+            case Event::Stay: c->OnTriggerStay(other); break;
+            case Event::Exit: c->OnTriggerExit(other); break;
+        }
+    }
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
+    Vector3 unit;
+    if (!ValidRay(direction, maxDistance, unit)) return false;
+    if (Physics::autoSyncTransforms) SyncTransforms();
+    Collider* best = nullptr;
+    float bestDistance = 0;
+    Vector3 bestNormal(0);
+    RayVisitor visitor(unit, maxDistance, [&](Collider& c) {
+        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+        float distance;
+        Vector3 normal;
+        if (!c.synced_.Raycast(origin, unit, maxDistance, distance, normal)) return;
+        if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
+        best = &c;
+        bestDistance = distance;
+        bestNormal = normal;
+    });
+    const btVector3 from = ToBullet(origin);
+    broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
+    if (!best) return false;
+    if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 int layerMask) {
+    std::vector<RaycastHit> hits;
+    Vector3 unit;
+    if (!ValidRay(direction, maxDistance, unit)) return hits;
+    if (Physics::autoSyncTransforms) SyncTransforms();
+    RayVisitor visitor(unit, maxDistance, [&](Collider& c) {
+        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+        float distance;
+        Vector3 normal;
+        if (c.synced_.Raycast(origin, unit, maxDistance, distance, normal))
+            hits.push_back(MakeHit(c, origin, unit, distance, normal));
+    });
+    const btVector3 from = ToBullet(origin);
+    broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return x.collider->serial_ < y.collider->serial_;
+    });
+    return hits;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask) {
+    std::vector<Collider*> found;
+    if (!(radius >= 0)) return found;
+    if (Physics::autoSyncTransforms) SyncTransforms();
+    BoxVisitor visitor([&](Collider& c) {
+        if (InMask(c, layerMask) && c.synced_.OverlapsSphere(center, radius)) found.push_back(&c);
+    });
+    broadphase_->aabbTest(ToBullet(center - Vector3(radius)) - kSlack, ToBullet(center + Vector3(radius)) + kSlack, visitor);
+    std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
+    return found;
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/Math.h"
+
+class Collider;
+class GameObject;
+struct RaycastHit;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btCollisionWorld;
+
+// The Bullet collision world of the running engine (no dynamics): the colliders in play, their
+// trigger contacts and the queries. It lives as long as the engine that runs its step.
+class PhysicsWorld : public std::enable_shared_from_this<PhysicsWorld> {
+public:
+    // Made on first use and hooked into the running engine's fixed steps; a new engine gets a new one.
+    static std::shared_ptr<PhysicsWorld> Current();
+    // nullptr while the running engine has no world yet.
+    static std::shared_ptr<PhysicsWorld> Existing();
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void Add(Collider& c);
+    // Out of play: the parties still in play get OnTriggerExit for its overlaps.
+    void Remove(Collider& c);
+    // Out of play without callbacks (a collider freed while still registered).
+    void Forget(Collider& c);
+
+    // One fixed step: follow the transforms, find the overlaps, send the trigger callbacks.
+    void Step();
+    // Brings every collider in play up to its transform and fields.
+    void SyncTransforms();
+
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit);
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask);
+
+private:
+    enum class Event { Enter, Stay, Exit };
+    using PairKey = std::pair<uint64_t, uint64_t>;  // serials, lower first
+    struct Overlap {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool entered[2] = {false, false};  // which side was told OnTriggerEnter
+    };
+    struct PendingExit {
+        Overlap pair;
+        bool done = false;
+    };
+
+    void Sync(Collider& c);
+    void Insert(Collider& c);
+    void Detach(Collider& c);
+    std::vector<Collider*> QueryRay(Vector3 origin, Vector3 unitDirection, float maxDistance, int layerMask);
+    void Deliver(PendingExit& exit);
+    // Tells every component of the object that listens; stops once the object leaves play.
+    void Tell(GameObject& obj, Event event, Collider& other, const PairKey* whileOverlapping);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btCollisionWorld> world_;
+    std::vector<Collider*> colliders_;
+    std::map<PairKey, Overlap> overlaps_;
+    std::vector<PendingExit> pendingExits_;
+};

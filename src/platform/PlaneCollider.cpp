@@ -1,0 +1,10 @@
+#include "platform/PlaneCollider.h"
+
+#include "platform/Transform.h"
+
+ZELVO_COMPONENT(PlaneCollider);
+
+Collider::Volume PlaneCollider::WorldVolume() const {
+    const Transform* t = transform();
+    return {Volume::Kind::Plane, t->position(), t->rotation(), Vector3(0)};
+}

@@ -1,0 +1,16 @@
+#include "platform/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Transform.h"
+
+ZELVO_COMPONENT(SphereCollider);
+
+Collider::Volume SphereCollider::WorldVolume() const {
+    const Transform* t = transform();
+    const Vector3 scale = glm::abs(t->lossyScale());
+    const Quaternion rotation = t->rotation();
+    const float r = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
+    return {Volume::Kind::Sphere, t->position() + rotation * (center * t->lossyScale()), rotation, Vector3(r)};
+}

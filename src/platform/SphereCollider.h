@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/Collider.h"
+
+// A ball around `center` in the object's space; the radius grows with the largest axis of the lossy scale.
+class SphereCollider : public Collider {
+public:
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+
+    Volume WorldVolume() const override;
+
+    static void Describe(Fields<SphereCollider>& f) {
+        DescribeCollider(f);
+        f.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
+    }
+};

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "platform/BoxCollider.h"
+#include "platform/Physics.h"
+#include "platform/PlaneCollider.h"
+#include "platform/SphereCollider.h"
+
+namespace {
+// Records the trigger callbacks its object hears.
+class TriggerProbe : public Component {
+public:
+    int enters = 0, stays = 0, exits = 0;
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(Collider& other) override { Note("enter", other, enters); }
+    void OnTriggerStay(Collider& other) override { Note("stay", other, stays); }
+    void OnTriggerExit(Collider& other) override { Note("exit", other, exits); }
+
+private:
+    void Note(const char* what, Collider& other, int& count) {
+        ++count;
+        if (log) log->push_back(gameObject->name + " " + what + " " + other.gameObject->name);
+    }
+};
+
+enum class Shape { Box, Sphere, Plane };
+
+struct Body {
+    Shape shape;
+    bool trigger;
+    Vector3 position;
+};
+}  // namespace
+
+class PhysicsTest : public EngineTest {
+protected:
+    GameObject* AddBody(const std::string& name, const Body& body) {
+        GameObject* g = Make(name);
+        g->transform()->SetPosition(body.position);
+        Collider* c = nullptr;
+        switch (body.shape) {
+            case Shape::Box: c = g->AddComponent<BoxCollider>(); break;
+            case Shape::Sphere: c = g->AddComponent<SphereCollider>(); break;
+            case Shape::Plane: c = g->AddComponent<PlaneCollider>(); break;
+        }
+        c->isTrigger = body.trigger;
+        g->AddComponent<TriggerProbe>()->log = &log;
+        return g;
+    }
+    GameObject* Add(const std::string& name, Vector3 position, bool trigger = false) {
+        return AddBody(name, {Shape::Box, trigger, position});
+    }
+    static TriggerProbe& Probe(GameObject* g) { return *g->GetComponent<TriggerProbe>(); }
+    static void FixedSteps(int n) {
+        for (int i = 0; i < n; ++i) Engine::Get().Tick(0.02f);
+    }
+    static void ExpectCounts(GameObject* g, int enters, int stays, int exits) {
+        SCOPED_TRACE(g->name);
+        EXPECT_EQ(Probe(g).enters, enters);
+        EXPECT_EQ(Probe(g).stays, stays);
+        EXPECT_EQ(Probe(g).exits, exits);
+    }
+    std::vector<std::string> log;
+};
+
+// ---- trigger callbacks ---------------------------------------------------------------------------
+
+struct PairCase {
+    const char* name;
+    Body first, second;
+    Vector3 apart;  // where the second goes to end the overlap
+};
+
+class TriggerPairTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerPairTest, OneEnterAStayEveryFixedStepAndOneExitOnEachSide) {
+    const PairCase& p = GetParam();
+    GameObject* a = AddBody("A", p.first);
+    GameObject* b = AddBody("B", p.second);
+    FixedSteps(250);  // 5 s of 0.02 s steps
+    ExpectCounts(a, 1, 250, 0);
+    ExpectCounts(b, 1, 250, 0);
+    EXPECT_EQ(log[0], "A enter B");
+    EXPECT_EQ(log[1], "B enter A");
+
+    b->transform()->SetPosition(p.apart);
+    FixedSteps(3);
+    ExpectCounts(a, 1, 250, 1);
+    ExpectCounts(b, 1, 250, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriggerPairTest,
+    ::testing::Values(
+        PairCase{"TriggerBoxes", {Shape::Box, true, {0, 0, 0}}, {Shape::Box, true, {0.5f, 0.2f, 0}}, {5, 0, 0}},
+        PairCase{"TriggerBoxSolidSphere", {Shape::Box, true, {0, 0, 0}}, {Shape::Sphere, false, {0.8f, 0, 0}}, {0, 0, 3}},
+        PairCase{"SolidBoxTriggerSphere", {Shape::Box, false, {0, 0, 0}}, {Shape::Sphere, true, {0, 0.9f, 0}}, {0, 2, 0}},
+        PairCase{"TriggerSpheres", {Shape::Sphere, true, {0, 0, 0}}, {Shape::Sphere, true, {0, 0, 0.99f}}, {0, 0, 1.01f}},
+        PairCase{"GroundPlaneTriggerBox", {Shape::Plane, false, {0, 0, 0}}, {Shape::Box, true, {3, 0.4f, -7}}, {3, 0.6f, -7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct QuietCase {
+    const char* name;
+    Body first, second;
+    void (*change)(GameObject* second);  // applied before any step
+};
+
+class QuietPairTest : public PhysicsTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietPairTest, NoCallbacks) {
+    const QuietCase& p = GetParam();
+    GameObject* a = AddBody("A", p.first);
+    GameObject* b = AddBody("B", p.second);
+    if (p.change) p.change(b);
+    FixedSteps(10);
+    EXPECT_TRUE(log.empty()) << log[0];
+    ExpectCounts(a, 0, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietPairTest,
+    ::testing::Values(
+        QuietCase{"TwoSolids", {Shape::Box, false, {0, 0, 0}}, {Shape::Box, false, {0.5f, 0, 0}}, nullptr},
+        QuietCase{"SolidOnGround", {Shape::Plane, false, {0, 0, 0}}, {Shape::Sphere, false, {0, 0, 0}}, nullptr},
+        // Exactly touching surfaces do not overlap.
+        QuietCase{"TouchingTriggers", {Shape::Sphere, true, {0, 0, 0}}, {Shape::Sphere, true, {1, 0, 0}}, nullptr},
+        QuietCase{"DisabledCollider", {Shape::Box, true, {0, 0, 0}}, {Shape::Box, true, {0, 0, 0}},
+                  [](GameObject* g) { g->GetComponent<Collider>()->SetEnabled(false); }},
+        QuietCase{"InactiveObject", {Shape::Box, true, {0, 0, 0}}, {Shape::Box, true, {0, 0, 0}},
+                  [](GameObject* g) { g->SetActive(false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, LeavingPlayDuringAnOverlapTellsTheOthersOnTriggerExitOnce) {
+    struct Case {
+        const char* name;
+        void (*leave)(GameObject* b);
+        int exitsOnLeaver;  // -1: the leaver is gone
+    };
+    const Case cases[] = {
+        {"collider disabled", [](GameObject* b) { b->GetComponent<Collider>()->SetEnabled(false); }, 1},
+        {"object deactivated", [](GameObject* b) { b->SetActive(false); }, 0},
+        {"object destroyed", [](GameObject* b) { Destroy(b); }, -1},
+        {"collider destroyed", [](GameObject* b) { Destroy(b->GetComponent<Collider>()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        log.clear();
+        GameObject* a = Add("A", {0, 0, 0}, true);
+        GameObject* b = Add("B", {0.5f, 0, 0});
+        FixedSteps(2);
+        c.leave(b);
+        FixedSteps(3);  // a destroyed one goes at the end of the frame
+        ExpectCounts(a, 1, 2, 1);
+        if (c.exitsOnLeaver >= 0) ExpectCounts(b, 1, 2, c.exitsOnLeaver);
+    }
+}
+
+TEST_F(PhysicsTest, ComingBackIntoPlayStartsANewOverlap) {
+    GameObject* a = Add("A", {0, 0, 0}, true);
+    GameObject* b = Add("B", {0.5f, 0, 0});
+    FixedSteps(2);
+    b->SetActive(false);
+    FixedSteps(2);
+    b->SetActive(true);
+    FixedSteps(2);
+    ExpectCounts(a, 2, 4, 1);
+    ExpectCounts(b, 2, 4, 0);  // deactivated, it was not told
+}
+
+TEST_F(PhysicsTest, DestroyedInItsOwnEnterItMakesNoFurtherContacts) {
+    // Two fixed steps run in this frame; the destroy happens only at its end.
+    struct Eater : Component {
+        void OnTriggerEnter(Collider& other) override { Destroy(other.gameObject); }
+    };
+    GameObject* a = Add("A", {0, 0, 0}, true);
+    a->AddComponent<Eater>();
+    Add("B", {0.5f, 0, 0});
+    Add("C", {0.5f, 0.5f, 0}, true);
+    Engine::Get().Tick(0.04f);
+    EXPECT_EQ(Probe(a).enters, 2);
+    EXPECT_EQ(Probe(a).stays, 2);  // one for each, in the first step only
+    EXPECT_EQ(Probe(a).exits, 2);
+    // B and C were going away before they could hear anything, also of each other.
+    for (const std::string& line : log) EXPECT_EQ(line.rfind("A ", 0), 0u) << line;
+}
+
+TEST_F(PhysicsTest, CallbacksComeInCreationOrder) {
+    Add("A", {0, 0, 0}, true);
+    Add("B", {0.3f, 0, 0}, true);
+    Add("C", {0.6f, 0, 0}, true);
+    FixedSteps(1);
+    const std::vector<std::string> expected = {
+        "A enter B", "B enter A", "A stay B", "B stay A", "A enter C", "C enter A", "A stay C", "C stay A",
+        "B enter C", "C enter B", "B stay C", "C stay B"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(PhysicsTest, DisabledComponentsHearTriggerCallbacks) {
+    GameObject* a = Add("A", {0, 0, 0}, true);
+    Add("B", {0.5f, 0, 0});
+    Probe(a).SetEnabled(false);
+    FixedSteps(2);
+    ExpectCounts(a, 1, 2, 0);
+}
+
+TEST_F(PhysicsTest, FollowsTriggerFlagSizeAndParentChanges) {
+    GameObject* a = Add("A", {0, 0, 0});
+    GameObject* b = Add("B", {2, 0, 0});
+    FixedSteps(1);
+    a->GetComponent<BoxCollider>()->isTrigger = true;
+    FixedSteps(1);
+    EXPECT_EQ(Probe(a).enters, 0);
+    a->GetComponent<BoxCollider>()->size = Vector3(3.2f, 1, 1);
+    FixedSteps(1);
+    EXPECT_EQ(Probe(a).enters, 1);
+
+    GameObject* holder = Make("Holder");
+    holder->transform()->SetPosition({10, 0, 0});
+    b->transform()->SetParent(holder->transform(), false);
+    FixedSteps(1);
+    EXPECT_EQ(Probe(a).exits, 1);
+    holder->transform()->SetPosition({-2, 0, 0});  // b now at 0
+    FixedSteps(1);
+    EXPECT_EQ(Probe(a).enters, 2);
+}
+
+// ---- lifetime -------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, TemplatesStayOutOfTheWorldAndTheirCopiesComeIn) {
+    GameObject* tmpl = Engine::Get().TemplateScene().CreateObject("Crate");
+    tmpl->AddComponent<BoxCollider>();
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    GameObject* copy = Instantiate(tmpl, Vector3(0, 0, 0), Quaternion(1, 0, 0, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, Physics::Infinity, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.transform, copy->transform());
+}
+
+TEST_F(PhysicsTest, AResetEngineStartsWithAnEmptyWorld) {
+    Add("Old", {0, 0, 0}, true);
+    Add("Other", {0.5f, 0, 0}, true);
+    FixedSteps(1);
+    Engine::Reset();
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    GameObject* fresh = Add("New", {0, 0, 0}, true);
+    Add("Near", {0.5f, 0, 0});
+    FixedSteps(1);
+    ExpectCounts(fresh, 1, 1, 0);
+}
+
+// ---- ray casts ------------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, RayCastsHonourTheLayerMask) {
+    GameObject* box = Add("Box", {0, 0, 0});
+    box->layer = 12;
+    struct Case {
+        int mask;
+        bool hits;
+    };
+    for (const Case c : {Case{Physics::AllLayers, true}, Case{1 << 12, true}, Case{(1 << 12) | 1, true},
+                         Case{1, false}, Case{~(1 << 12), false}, Case{0, false}}) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 100, c.mask), c.hits);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 100, LayerMask{c.mask}, hit), c.hits);
+    }
+}
+
+TEST_F(PhysicsTest, RayReportsTheNearestHitWithPointNormalAndDistance) {
+    Add("Far", {0, 0, 10});
+    Add("Trigger", {0, 0, 5}, true);  // rays hit triggers
+    GameObject* nearBox = Add("Near", {0, 0, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.collider, nearBox->GetComponent<Collider>());
+    EXPECT_EQ(hit.transform, nearBox->transform());
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, 2.5f, 1e-5f);
+    EXPECT_EQ(hit.normal, Vector3(0, 0, -1));
+
+    nearBox->GetComponent<Collider>()->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.transform->gameObject->name, "Trigger");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+
+    const auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].transform->gameObject->name, "Trigger");
+    EXPECT_EQ(all[1].transform->gameObject->name, "Far");
+}
+
+TEST_F(PhysicsTest, RaySkipsTheColliderItStartsIn) {
+    Add("Around", {0, 0, 0}, true);
+    Add("Ahead", {0, 0, 4});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0.2f}, {0, 0, 1}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.transform->gameObject->name, "Ahead");
+    EXPECT_NEAR(hit.distance, 3.3f, 1e-5f);
+    // Started on its surface, the ray still hits it.
+    ASSERT_TRUE(Physics::Raycast({0, 0, -0.5f}, {0, 0, 1}, 100, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.transform->gameObject->name, "Around");
+    EXPECT_EQ(hit.distance, 0);
+}
+
+TEST_F(PhysicsTest, RayMissesWhatIsOutOfPlayOrOutOfReach) {
+    GameObject* off = Add("Disabled", {0, 0, 2});
+    off->GetComponent<Collider>()->SetEnabled(false);
+    GameObject* hidden = Add("Inactive", {0, 0, 4});
+    hidden->SetActive(false);
+    Add("Far", {0, 0, 8});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 7.4f));
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 7.5f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(PhysicsTest, RaySeesMovesMadeEarlierInTheSameFrame) {
+    GameObject* box = Add("Box", {0, 0, 0});
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    box->transform()->localPosition = Vector3(20, 0, 0);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics::Raycast({20, 5, 0}, {0, -1, 0}));
+}
+
+TEST_F(PhysicsTest, WithoutAutoSyncQueriesSeeTheLastSyncOrStep) {
+    GameObject* box = Add("Box", {0, 0, 0});
+    Physics::autoSyncTransforms = false;
+    box->transform()->localPosition = Vector3(20, 0, 0);
+    const bool beforeSync = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    Physics::SyncTransforms();
+    const bool afterSync = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    box->transform()->localPosition = Vector3(0, 0, 0);
+    FixedSteps(1);
+    const bool afterStep = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    Physics::autoSyncTransforms = true;
+    EXPECT_TRUE(beforeSync);
+    EXPECT_FALSE(afterSync);
+    EXPECT_TRUE(afterStep);
+}
+
+TEST_F(PhysicsTest, RayFollowsRotationScaleAndCenter) {
+    GameObject* g = Add("Box", {0, 0, 0});
+    auto* box = g->GetComponent<BoxCollider>();
+    box->center = Vector3(0, 0, 1);
+    g->transform()->localScale = Vector3(2, 2, 2);
+    g->transform()->SetEulerAngles({0, 90, 0});  // local +z now points to world +x
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {-1, 0, 0}, 100, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.point.x, 3, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1, 1e-5f);
+
+    GameObject* ball = Add("Ball", {0, 0, 0}, false);
+    ball->transform()->SetPosition({0, 0, 20});
+    ball->transform()->localScale = Vector3(1, 4, 1);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, 7.9f));  // radius 0.5 × 4 = 2
+    EXPECT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, 8.1f));
+}
+
+TEST_F(PhysicsTest, GroundPlaneHitIsExact) {
+    GameObject* ground = AddBody("Ground", {Shape::Plane, false, {0, 0, 0}});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 10, 7}, {0, -20, 0}, 20, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.point, Vector3(3, 0, 7));
+    EXPECT_EQ(hit.distance, 10);
+    EXPECT_EQ(hit.normal, Vector3(0, 1, 0));
+    ASSERT_TRUE(Physics::Raycast({12345, 10, -6789}, {0, -1, 0}, Physics::Infinity, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.point, Vector3(12345, 0, -6789));
+    // Below the ground is inside it; rays going up or level miss.
+    EXPECT_FALSE(Physics::Raycast({0, -1, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 1, 0}));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}));
+
+    ground->transform()->SetPosition({0, -2, 0});
+    ASSERT_TRUE(Physics::Raycast({3, 10, 7}, {0, -1, 0}, 20, Physics::AllLayers, hit));
+    EXPECT_EQ(hit.distance, 12);
+}
+
+// ---- overlap queries ------------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
+    GameObject* ground = AddBody("Ground", {Shape::Plane, false, {0, -5, 0}});
+    GameObject* a = Add("A", {0, 0, 0});
+    GameObject* b = AddBody("B", {Shape::Sphere, true, {3.4f, 0, 0}});
+    GameObject* c = Add("C", {0, 0, 3.6f});  // face at z = 3.1, beyond the ball
+    b->layer = 9;
+    c->layer = 9;
+    const auto all = Physics::OverlapSphere({0.2f, 0, 0}, 2.8f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], a->GetComponent<Collider>());
+    EXPECT_EQ(all[1], b->GetComponent<Collider>());
+    EXPECT_EQ(Physics::OverlapSphere({0.2f, 0, 0}, 2.8f, 1 << 9), std::vector<Collider*>{b->GetComponent<Collider>()});
+    EXPECT_EQ(Physics::OverlapSphere({0, -3, 0}, 2.0f), std::vector<Collider*>{ground->GetComponent<Collider>()});
+}
