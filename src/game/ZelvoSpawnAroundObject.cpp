@@ -2,6 +2,7 @@
 
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 
@@ -40,4 +41,9 @@ void ZelvoSpawnAroundObject::Spawn(const std::vector<Ref<GameObject>>& spawnArra
     copy->Translate({0, 0, Random::Range(spawnGap.x, spawnGap.y)});
     // Turned round, a pursuer starts out heading for the player.
     copy->Rotate({0, 180, 0});
+    if (!gameController) return;
+    const Vector3 up{0, 1, 0};
+    RaycastHit hit;
+    if (Physics::Raycast(copy->position() + up * 5.0f, up * -10.0f, 100, gameController->groundLayer, hit))
+        copy->SetPosition(hit.point);
 }

@@ -8,6 +8,7 @@
 
 #include "../platform/EngineTestSupport.h"
 #include "game/ZelvoGameController.h"
+#include "platform/PlaneCollider.h"
 #include "platform/Random.h"
 
 namespace {
@@ -117,6 +118,34 @@ TEST_F(ZelvoSpawnAroundObjectTest, SpawnsLandOnTheRingFacingTheCentre) {
     EXPECT_LE(farthest, 20 + 1e-3f);
     EXPECT_LT(nearest, 11);
     EXPECT_GT(farthest, 19);
+}
+
+TEST_F(ZelvoSpawnAroundObjectTest, SpawnsDropOntoTheGroundLayersBelow) {
+    auto* controller = Make("GameController")->AddComponent<ZelvoGameController>();
+    controller->groundLayer.value = 1 << LayerMask::NameToLayer("Ground");
+    struct Case {
+        const char* layer;
+        float groundHeight;
+        float expected;
+    };
+    // Ground within reach of the ray, out of its reach, and on a layer that is not ground.
+    const Case cases[] = {{"Ground", -2, -2}, {"Ground", 1.5f, 1.5f}, {"Ground", -104, 0}, {"Default", -2, 0}};
+    for (const Case& c : cases) {
+        GameObject* ground = Make("Ground");
+        ground->layer = LayerMask::NameToLayer(c.layer);
+        ground->transform()->SetPosition({0, c.groundHeight, 0});
+        ground->AddComponent<PlaneCollider>();
+        GameObject* centre = Make("Player");
+        spawner->spawnAroundObject = centre->transform();
+        Step(1);
+        spawner->Spawn({Template("Cop")}, 0, {10, 20});
+        const auto copies = Spawned("Cop");
+        ASSERT_FALSE(copies.empty());
+        EXPECT_NEAR(copies.back()->transform()->position().y, c.expected, 1e-3f) << c.layer << " at " << c.groundHeight;
+        Destroy(ground);
+        Destroy(centre);
+        Step(1);
+    }
 }
 
 TEST_F(ZelvoSpawnAroundObjectTest, CentreIsFoundByTagAndFoundAgainAfterItIsDestroyed) {
