@@ -27,6 +27,7 @@ namespace {
 constexpr int kClickPause = 12;       // frames between clicks, like a quick player
 constexpr double kGameOverWait = 1.0; // seconds of real time the bot looks at the result
 constexpr float kLookAhead = 28;      // how far the bot looks for pursuers and pickups
+constexpr double kGiveUpGrace = 120;  // seconds a run may go on after the bot stops steering
 
 bool Active(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
 
@@ -136,7 +137,7 @@ void Autopilot::Drive() {
         ClickFirst(game->menuCanves.Get(), {"StartGame", "OpenShop", "ShowShop"}, {"play", "start"});
         return;
     }
-    if (inRun_ && current_.secondsAlive >= secondsPerRun_ && !Active(game->pauseCanvas)) {
+    if (inRun_ && current_.secondsAlive >= secondsPerRun_ + kGiveUpGrace && !Active(game->pauseCanvas)) {
         // Time is up: leave the run the way a player would, through the pause page.
         InputState& n = Input::Next();
         n.cancelPressed = true;
@@ -145,6 +146,11 @@ void Autopilot::Drive() {
     }
     if (Active(game->pauseCanvas)) {
         ClickFirst(game->pauseCanvas.Get(), {"Restart"}, {"restart"});
+        return;
+    }
+    // Past its driving time the bot lets go and lets the pursuers end the run.
+    if (inRun_ && current_.secondsAlive >= secondsPerRun_) {
+        Input::Next().pointerHeld = false;
         return;
     }
     Steer(*game);
@@ -281,7 +287,8 @@ void Autopilot::Observe() {
             current_.score = game->score;
             current_.coinsCredited = money - lastMoney_;
         }
-        if (Active(game->pauseCanvas) && current_.secondsAlive >= secondsPerRun_) current_.ended = "time limit";
+        if (Active(game->pauseCanvas) && current_.secondsAlive >= secondsPerRun_ + kGiveUpGrace)
+            current_.ended = "time limit";
     }
     lastMoney_ = money;
 }

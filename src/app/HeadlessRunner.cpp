@@ -21,7 +21,7 @@ constexpr float kStep = 1.0f / 60.0f;
 // Seconds of driving per autopilot run unless --seconds says otherwise.
 constexpr double kDefaultRunCap = 300;
 // Time a run may spend in menus, the shop, the continue page and the prize machine on top.
-constexpr double kMenuAllowance = 300;
+constexpr double kMenuAllowance = 420;
 
 nlohmann::json SnapshotPrefs() {
     nlohmann::json j = nlohmann::json::array();

@@ -23,9 +23,10 @@ public:
     static constexpr int AllLayers = -1;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    // On: every query first brings the world up to the transforms as they stand, which costs a look
-    // at every collider. Off: queries see the transforms as of the last fixed step or SyncTransforms().
-    static inline bool autoSyncTransforms = true;
+    // Off (the default): queries see the transforms as of the start of the frame's Update, the last
+    // fixed step or SyncTransforms(), so a ray costs the same however many colliders move.
+    // On: every query first looks at every collider, which makes many rays quadratic.
+    static inline bool autoSyncTransforms = false;
     static void SyncTransforms();
 
     // The nearest hit within maxDistance along direction (any length but zero).

@@ -109,6 +109,8 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {
     Slot() = world;
     // The engine owns the world through its step, so a reset engine takes its world with it.
     Engine::Get().SetPhysicsStep([world] { world->Step(); });
+    // Once per frame, before Update, queries catch up with what moved since the last step.
+    Engine::Get().AddPhaseHook(Engine::Phase::Input, [world] { world->SyncTransforms(); });
     return world;
 }
 

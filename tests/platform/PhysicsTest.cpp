@@ -318,28 +318,31 @@ TEST_F(PhysicsTest, RayMissesWhatIsOutOfPlayOrOutOfReach) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
 }
 
-TEST_F(PhysicsTest, RaySeesMovesMadeEarlierInTheSameFrame) {
+TEST_F(PhysicsTest, WithAutoSyncARaySeesMovesMadeEarlierInTheSameFrame) {
     GameObject* box = Add("Box", {0, 0, 0});
+    Physics::autoSyncTransforms = true;
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
     box->transform()->localPosition = Vector3(20, 0, 0);
-    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
-    EXPECT_TRUE(Physics::Raycast({20, 5, 0}, {0, -1, 0}));
+    const bool atOldPlace = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    const bool atNewPlace = Physics::Raycast({20, 5, 0}, {0, -1, 0});
+    Physics::autoSyncTransforms = false;
+    EXPECT_FALSE(atOldPlace);
+    EXPECT_TRUE(atNewPlace);
 }
 
-TEST_F(PhysicsTest, WithoutAutoSyncQueriesSeeTheLastSyncOrStep) {
+TEST_F(PhysicsTest, ByDefaultQueriesSeeTheLastSyncStepOrFrameStart) {
     GameObject* box = Add("Box", {0, 0, 0});
-    Physics::autoSyncTransforms = false;
     box->transform()->localPosition = Vector3(20, 0, 0);
-    const bool beforeSync = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
     Physics::SyncTransforms();
-    const bool afterSync = Physics::Raycast({0, 5, 0}, {0, -1, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
     box->transform()->localPosition = Vector3(0, 0, 0);
     FixedSteps(1);
-    const bool afterStep = Physics::Raycast({0, 5, 0}, {0, -1, 0});
-    Physics::autoSyncTransforms = true;
-    EXPECT_TRUE(beforeSync);
-    EXPECT_FALSE(afterSync);
-    EXPECT_TRUE(afterStep);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
+    // A frame too short for a fixed step still syncs before Update.
+    box->transform()->localPosition = Vector3(20, 0, 0);
+    Engine::Get().Tick(0.001f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
 }
 
 TEST_F(PhysicsTest, RayFollowsRotationScaleAndCenter) {
@@ -348,6 +351,7 @@ TEST_F(PhysicsTest, RayFollowsRotationScaleAndCenter) {
     box->center = Vector3(0, 0, 1);
     g->transform()->localScale = Vector3(2, 2, 2);
     g->transform()->SetEulerAngles({0, 90, 0});  // local +z now points to world +x
+    Physics::SyncTransforms();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {-1, 0, 0}, 100, Physics::AllLayers, hit));
     EXPECT_NEAR(hit.point.x, 3, 1e-4f);
@@ -356,6 +360,7 @@ TEST_F(PhysicsTest, RayFollowsRotationScaleAndCenter) {
     GameObject* ball = Add("Ball", {0, 0, 0}, false);
     ball->transform()->SetPosition({0, 0, 20});
     ball->transform()->localScale = Vector3(1, 4, 1);
+    Physics::SyncTransforms();
     EXPECT_FALSE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, 7.9f));  // radius 0.5 × 4 = 2
     EXPECT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, 8.1f));
 }
@@ -375,6 +380,7 @@ TEST_F(PhysicsTest, GroundPlaneHitIsExact) {
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}));
 
     ground->transform()->SetPosition({0, -2, 0});
+    Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({3, 10, 7}, {0, -1, 0}, 20, Physics::AllLayers, hit));
     EXPECT_EQ(hit.distance, 12);
 }

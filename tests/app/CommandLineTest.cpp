@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "../platform/TempDir.h"
+
+// The real executable, as players and QA run it.
+namespace {
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result Zelvo(const std::string& args) {
+    const std::string command = std::string(ZELVO_BINARY) + " " + args + " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+}  // namespace
+
+TEST(CommandLineTest, FirstLaunchWritesTheDefaultsAtTheGivenClock) {
+    TempDir d;
+    ASSERT_EQ(Zelvo("--headless --frames 1 --data-dir " + Quote(d.path) + " --now '12/31/2020 22:30:15'").code, 0);
+    EXPECT_EQ(Zelvo("prefs get LimitedOffer2 --data-dir " + Quote(d.path)).out, "01/01/2021 03:30:15\n");
+    EXPECT_EQ(Zelvo("prefs get Bonus4NextTime --data-dir " + Quote(d.path)).out, "01/03/2021 22:30:15\n");
+}
+
+TEST(CommandLineTest, BadFlagsAndValuesFailWithOneLineAndCodeTwo) {
+    for (const char* args : {"--bogus", "--headless --frames abc", "--headless --frames -3", "--window 12",
+                             "--headless --now 2020-12-31", "prefs set Money int lots", "prefs set Money long 3",
+                             "--headless --frames 2 --seconds 3", "--replay /nonexistent/file"}) {
+        const Result r = Zelvo(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;
+    }
+}
+
+TEST(CommandLineTest, SceneCheckPassesOnTheShippedAssets) {
+    const Result r = Zelvo("scene check");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+class AutopilotRunTest : public ::testing::Test {
+protected:
+    static nlohmann::json Report(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
+};
+
+TEST_F(AutopilotRunTest, SameSeedAndDataGiveTheSameReportAndTheStoreAgrees) {
+    TempDir a, b;
+    const std::string args = "--headless --autopilot --runs 2 --seconds 25 --seed 7 --data-dir ";
+    const Result first = Zelvo(args + Quote(a.path));
+    const Result second = Zelvo(args + Quote(b.path));
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(first.out, second.out);
+    const auto report = Report(first.out);
+    ASSERT_FALSE(report.is_discarded()) << first.out;
+    ASSERT_EQ(report["runs"].size(), 2u);
+    int best = 0;
+    for (const auto& run : report["runs"]) {
+        EXPECT_EQ(run["coinsCredited"].get<int>(), 2 * run["score"].get<int>());
+        best = std::max(best, run["score"].get<int>());
+    }
+    EXPECT_EQ(report["bestScore"].get<int>(), best);
+    EXPECT_EQ(Zelvo("prefs get ZelvoGameHighScore --data-dir " + Quote(a.path)).out, std::to_string(best) + "\n");
+    EXPECT_EQ(Zelvo("prefs get Money --data-dir " + Quote(a.path)).out,
+              std::to_string(report["finalCoins"].get<int>()) + "\n");
+}
+
+TEST_F(AutopilotRunTest, AReplayReproducesTheReportByteForByte) {
+    TempDir d;
+    const auto recording = d / "run.rec";
+    const auto report = d / "report.json";
+    const Result recorded = Zelvo("--headless --autopilot --runs 1 --seconds 20 --seed 5 --data-dir " + Quote(d / "data") +
+                                " --record " + Quote(recording) + " --report " + Quote(report));
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    const Result replayed = Zelvo("--headless --replay " + Quote(recording));
+    ASSERT_EQ(replayed.code, 0) << replayed.out;
+    EXPECT_EQ(replayed.out, Slurp(report));
+}
