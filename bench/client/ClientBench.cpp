@@ -119,6 +119,7 @@ void BM_ClientFrame(benchmark::State& state) {
     }
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
+    state.counters["uiQuads"] = renderer.stats().uiQuads;
     state.counters["pursuers"] = pursuers;
     Framebuffer::BindDefault();
 }

@@ -25,7 +25,6 @@ public:
     // False (and the reason in error()) when no window or context could be made.
     bool Open(const Settings& settings);
     void Close();
-    bool isOpen() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
 
     SDL_Window* handle() const { return window_; }

@@ -148,12 +148,6 @@ int MeshLibrary::IndexOf(std::string_view name) {
     return 0;
 }
 
-bool MeshLibrary::Known(std::string_view name) {
-    for (const auto& n : Names())
-        if (n == name) return true;
-    return false;
-}
-
 MeshData MeshLibrary::Build(std::string_view name) {
     if (name == "cylinder") return Cylinder();
     if (name == "sphere") return Sphere();

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -34,7 +33,6 @@ public:
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
     static MeshData Build(std::string_view name);
-    static bool Known(std::string_view name);
 
     // Uploads every primitive; vertex attributes 0..2 are position, normal, uv.
     void Upload();

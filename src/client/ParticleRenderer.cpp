@@ -68,11 +68,6 @@ bool ParticleRenderer::Init(std::string& error) {
     return true;
 }
 
-void ParticleRenderer::Clear() {
-    particles_.clear();
-    tracked_.clear();
-}
-
 void ParticleRenderer::Burst(const ParticleSystem& ps, int count) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f), spread(0.45f, 1.0f), life(0.7f, 1.0f);
     const Vector3 origin = ps.transform()->position();

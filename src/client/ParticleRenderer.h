@@ -33,7 +33,6 @@ public:
     void Update(float deltaTime);
     void Render(const SceneRenderer::View& view, RenderStats& stats);
     const std::vector<Particle>& particles() const { return particles_; }
-    void Clear();
 
 private:
     struct Tracked {

@@ -171,7 +171,8 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithCarsSharingAMesh) {
         for (int i = 0; i < n; ++i) {
             GameObject* c = Make("Police");
             c->layer = 10;
-            c->transform()->localPosition = {static_cast<float>(i % 20) * 3 - 30, 0.5f, 20.0f + (i / 20) * 5};
+            // All in view, so that none is culled.
+            c->transform()->localPosition = {static_cast<float>(i % 10) * 2 - 9, 0.5f, 12.0f + static_cast<float>(i / 10)};
             c->AddComponent<MeshRenderer>()->material.color = {0.1f, 0.1f, 0.8f + 0.001f * i, 1};
         }
     };
