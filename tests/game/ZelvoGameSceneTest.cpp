@@ -10,6 +10,7 @@
 
 #include "../platform/EngineTestSupport.h"
 #include "economy/PrefSetUpManager.h"
+#include "economy/PrizeManiger.h"
 #include "economy/ZelvoShop.h"
 #include "game/GameContinuePanel.h"
 #include "game/ZelvoCar.h"
@@ -292,6 +293,52 @@ TEST_F(ZelvoGameSceneTest, TargetMissedShowsTheBottomMenuWithRetry) {
     ASSERT_TRUE(bottom->activeSelf());
     Click(At("/Canvas/GameOver/Base/Maiincontant/BottomMenu/RestartButton"));
     EXPECT_NE(ZelvoGameController::instance.Get(), c);
+}
+
+TEST_F(ZelvoGameSceneTest, KeysVideoRefillsAndDealsThePrizeMachineAgainForEveryEarnedVideo) {
+    JAllCalls::isTestMode = true;
+    Prefs::SetString("isHelpShow", "true");
+    ZelvoGameController* c = PlayFromMenu();
+    c->ShowPrizeMachine();
+    Step(1);
+    ASSERT_TRUE(PrizeManiger::instance);
+    PrizeManiger& machine = *PrizeManiger::instance;
+    for (int video = 1; video <= 2; ++video) {
+        Prefs::SetInt("Key", 0);
+        machine.claimid = {0, 1};
+        if (video == 1) c->ButtonWatchVideoToGetMorkeys();
+        else JAllCalls::CallBackVideo();  // earned again without a new request
+        EXPECT_EQ(Prefs::GetInt("Key"), 3) << video;
+        EXPECT_TRUE(machine.claimid.empty()) << "dealt afresh after video " << video;
+    }
+}
+
+TEST_F(ZelvoGameSceneTest, ContinueVideoRevivesThePlayerCarAndItsEffectOutlivesTheScene) {
+    JAllCalls::isTestMode = true;
+    Prefs::SetString("isHelpShow", "true");
+    ZelvoGameController* c = PlayFromMenu();
+    Step(90);
+    ZelvoCar* car = c->playerObject.Get();
+    ASSERT_NE(car, nullptr);
+    car->ChangeHealth(-car->health);
+    Step(40);  // the continue page opens half a second after the death
+    ASSERT_TRUE(c->continueGameCanvas->activeSelf());
+    c->ContinueGame();
+    EXPECT_EQ(car->speed, 16);
+    EXPECT_EQ(car->health, car->healthMax);
+    EXPECT_FALSE(c->continueGameCanvas->activeSelf());
+
+    auto effects = [] {
+        int n = 0;
+        for (const auto& obj : Engine::Get().PersistentScene().Objects())
+            if (obj->name.rfind("SaveMe", 0) == 0 && !obj->transform()->parent()) ++n;
+        return n;
+    };
+    EXPECT_EQ(effects(), 1);
+    c->Restart();
+    Step(1);
+    EXPECT_NE(ZelvoGameController::instance.Get(), c);
+    EXPECT_EQ(effects(), 1) << "kept across the scene load";
 }
 
 // Every pursuer, pickup and obstacle template appears within the first two minutes of a run,
