@@ -186,5 +186,13 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithCarsSharingAMesh) {
     const RenderStats many = renderer_->stats();
     EXPECT_EQ(many.drawCalls, few.drawCalls);
     EXPECT_EQ(many.instances - few.instances, 290 * 2) << "each car is one mesh instance and one shadow";
+
+    GameObject* behind = Make("Police");
+    behind->layer = 10;
+    behind->transform()->localPosition = {0, 0.5f, -40};
+    behind->AddComponent<MeshRenderer>();
+    Step(1);
+    RenderFrame();
+    EXPECT_EQ(renderer_->stats().instances, many.instances) << "a car behind the camera is culled";
 }
 }  // namespace
