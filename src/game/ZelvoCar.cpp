@@ -44,9 +44,18 @@ void ShowTimer(GameObject& display, float left, float total) {
 
 bool ZelvoCar::IsPlayer() const { return gameController && gameController->playerObject.Get() == this; }
 
-Transform* ZelvoCar::Base() {
-    if (!base_) base_ = transform()->Find("Base");
-    return base_.Get();
+Transform* ZelvoCar::WheelObject(int i) const {
+    return i < static_cast<int>(wheelObjects_.size()) ? wheelObjects_[i].Get() : nullptr;
+}
+
+void ZelvoCar::FindParts() {
+    if (partsFound_) return;
+    partsFound_ = true;
+    base_ = transform()->Find("Base");
+    animator_ = GetComponentInChildren<Animator>();
+    flashRenderer_ = GetComponentInChildren<MeshRenderer>();
+    wheelObjects_.clear();
+    for (const Ref<Transform>& wheel : wheels) wheelObjects_.push_back(wheel ? wheel->Find("WheelObject") : nullptr);
 }
 
 Camera* ZelvoCar::MainCamera() {
@@ -65,6 +74,11 @@ void ZelvoCar::CastGroundAhead() {
 
 // ---- start --------------------------------------------------------------------------
 
+void ZelvoCar::Awake() {
+    // A copy of a live car looks up its own parts.
+    partsFound_ = false;
+}
+
 void ZelvoCar::Start() {
     isAlive = true;
     thisTransform = transform();
@@ -73,7 +87,8 @@ void ZelvoCar::Start() {
         targetPlayer = gameController->playerObject->transform();
 
     if (gameController) CastGroundAhead();
-    if (Transform* base = Base()) base->LookAt(forwardPoint);
+    FindParts();
+    if (base_) base_->LookAt(forwardPoint);
 
     if (!IsPlayer()) {
         chaseAngle = Random::Range(chaseAngleRange.x, chaseAngleRange.y);
@@ -146,8 +161,9 @@ float ZelvoCar::ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up)
 
 void ZelvoCar::Rotate(float rotateDirection) {
     const float t = Time::deltaTime;
-    Transform* base = Base();
-    Animator* animator = GetComponentInChildren<Animator>();
+    FindParts();
+    Transform* base = base_.Get();
+    Animator* animator = animator_.Get();
     if (rotateDirection == 0) {
         if (base) base->SetLocalEulerAngles(Vector3(0, Mathf::LerpAngle(base->localEulerAngles().y, 0, t * 5), 0));
         if (chassis)
@@ -158,7 +174,7 @@ void ZelvoCar::Rotate(float rotateDirection) {
             if (!wheel) continue;
             if (index < frontWheels)
                 wheel->SetLocalEulerAngles(Vector3(0, Mathf::LerpAngle(wheel->localEulerAngles().y, 0, t * 5), 0));
-            if (Transform* spin = wheel->Find("WheelObject")) spin->Rotate(Vector3(t * speed * 30, 0, 0));
+            if (Transform* spin = WheelObject(index)) spin->Rotate(Vector3(t * speed * 30, 0, 0));
         }
         return;
     }
@@ -180,7 +196,7 @@ void ZelvoCar::Rotate(float rotateDirection) {
         if (index < frontWheels)
             wheel->SetLocalEulerAngles(
                 Vector3(0, Mathf::LerpAngle(wheel->localEulerAngles().y, driftAngle * rotateDirection, t * 10), 0));
-        if (Transform* spin = wheel->Find("WheelObject")) spin->Rotate(Vector3(t * speed * 20, 0, 0));
+        if (Transform* spin = WheelObject(index)) spin->Rotate(Vector3(t * speed * 20, 0, 0));
     }
 }
 
@@ -192,16 +208,17 @@ void ZelvoCar::DetectGround() {
     Physics::Raycast(position + kUp * 10.0f, kUp * -20.0f, 20, gameController->groundLayer, groundHitInfo);
     t->SetPosition(Vector3(position.x, groundHitInfo.point.y + 0.1f, position.z));
     CastGroundAhead();
-    if (Transform* base = Base()) base->LookAt(forwardPoint);
+    FindParts();
+    if (base_) base_->LookAt(forwardPoint);
 }
 
 void ZelvoCar::HurtFlash() {
     if (hurtDelayCount <= 0 || health <= 0) return;
     hurtDelayCount -= Time::deltaTime;
-    auto* renderer = GetComponentInChildren<MeshRenderer>();
-    if (!renderer) return;
+    FindParts();
+    if (!flashRenderer_) return;
     const int n = Mathf::RoundToInt(hurtDelayCount * 10);
-    renderer->material.SetColor("_EmissionColor", n % 2 == 0 ? kBlack : hurtFlashColor);
+    flashRenderer_->material.SetColor("_EmissionColor", n % 2 == 0 ? kBlack : hurtFlashColor);
 }
 
 // ---- health, damage and death -------------------------------------------------------

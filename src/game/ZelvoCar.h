@@ -8,7 +8,9 @@
 #include "platform/Physics.h"
 #include "platform/Ref.h"
 
+class Animator;
 class Camera;
+class MeshRenderer;
 class ZelvoGameController;
 
 // Every car of a run: the player's car and every pursuer. A car is the player exactly
@@ -66,6 +68,7 @@ public:
     // Shop: a gift car is not sold; the gift-car claim unlocks it.
     bool giftcar = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
@@ -147,13 +150,19 @@ public:
 
 private:
     bool IsPlayer() const;
-    Transform* Base();
+    // The body parts driven every frame, looked up once: a car may be steered before its Start.
+    void FindParts();
+    Transform* WheelObject(int i) const;
     static Camera* MainCamera();
     void CastGroundAhead();
     float PursuitSteering();
     bool FeelerTouches(Vector3 origin, Vector3 forward) const;
     void HurtFlash();
 
+    bool partsFound_ = false;
     Ref<Transform> base_;
+    Ref<Animator> animator_;
+    Ref<MeshRenderer> flashRenderer_;
+    std::vector<Ref<Transform>> wheelObjects_;
     static inline Ref<Camera> mainCamera_;
 };

@@ -1,0 +1,107 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/ZelvoCar.h"
+#include "game/ZelvoGameController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Physics.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/SceneBuilder.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+// Cars per side of the grid grow with the count, so the density around each car stays the same.
+constexpr float kSpacing = 9;
+
+struct PursuitScene {
+    std::vector<Ref<ZelvoCar>> cars;
+    std::vector<Vector3> starts;
+    ZelvoCar* player = nullptr;
+
+    explicit PursuitScene(int count) {
+        LogSink::echoToStderr = false;
+        Engine::Reset();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        Random::InitState(1);
+        GameObject* gc = Engine::Get().ActiveScene().CreateObject("GameController");
+        gc->tag = "GameController";
+        Engine::Get().RefreshActivity(*gc);
+        auto* controller = gc->AddComponent<ZelvoGameController>();
+        GameObject* ground = Engine::Get().ActiveScene().CreateObject("Ground");
+        Engine::Get().RefreshActivity(*ground);
+        ground->AddComponent<MeshRenderer>()->mesh = "plane";
+        controller->groundObject = ground;
+        controller->startDelay = 0;
+        controller->gameStarted = true;
+
+        player = Instantiate<ZelvoCar>(Resources::Load("cars/PlayerCar")->GetComponent<ZelvoCar>(), Vector3(0),
+                                       Quaternion(1, 0, 0, 0));
+        player->gameObject->tag = "Player";
+        controller->playerObject = player;
+
+        const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
+                                         Resources::Load("cars/PoliceHeavy")};
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count + 1))));
+        for (int i = 0, cell = 0; i < count; ++cell) {
+            const int gx = cell % side - side / 2, gz = cell / side - side / 2;
+            if (gx == 0 && gz == 0) continue;  // the player's cell
+            const Vector3 at(gx * kSpacing, 0, gz * kSpacing);
+            GameObject* g = Instantiate(templates[i % 3], at, EulerToQuaternion(Vector3(0, Random::Range(0.0f, 360.0f), 0)));
+            auto* car = g->GetComponent<ZelvoCar>();
+            car->health = 1e6f;  // contacts happen, deaths would shrink the pack
+            cars.push_back(car);
+            starts.push_back(at);
+            ++i;
+        }
+        Engine::Get().Tick(kFrame);  // starts
+    }
+    ~PursuitScene() { Engine::Reset(); }
+
+    // Puts everyone back, so the pack never collapses onto the player during a long run.
+    void Regroup() {
+        player->transform()->SetPosition(Vector3(0));
+        for (size_t i = 0; i < cars.size(); ++i) {
+            if (!cars[i]) continue;
+            cars[i]->transform()->SetPosition(starts[i]);
+            cars[i]->hurtDelayCount = 0;
+            cars[i]->health = cars[i]->healthMax;
+        }
+    }
+};
+}  // namespace
+
+// Pursuers driving, steering toward the player and casting their feeler rays. The second argument
+// is Physics::autoSyncTransforms: on, every ray first looks at every collider.
+static void BM_PursuitFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Physics::autoSyncTransforms = state.range(1) != 0;
+    PursuitScene scene(count);
+    double seconds = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        Engine::Get().Tick(kFrame);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (++frames % 240 == 0) {
+            state.PauseTiming();
+            scene.Regroup();
+            LogSink::Clear();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["us_per_frame"] = seconds * 1e6 / frames;
+    state.counters["us_per_car"] = seconds * 1e6 / frames / count;
+    Physics::autoSyncTransforms = true;
+}
+BENCHMARK(BM_PursuitFrame)
+    ->ArgNames({"cars", "autosync"})
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
