@@ -237,6 +237,11 @@ void Autopilot::Steer(ZelvoGameController& game) {
 void Autopilot::Observe() {
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     const int money = GameData::GetCoins();
+    if (started_) {
+        if (money > lastMoney_) report_.coinsEarned += money - lastMoney_;
+        else report_.coinsSpent += lastMoney_ - money;
+    }
+    started_ = true;
     if (!game) {
         lastMoney_ = money;
         return;

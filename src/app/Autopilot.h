@@ -56,6 +56,7 @@ private:
     bool inRun_ = false;
     bool creditSeen_ = false;
     int lastMoney_ = 0;
+    bool started_ = false;
     RunRecord current_;
     double gameOverSince_ = -1;
     // What the player car was last frame, to see hits, shields and fires begin.

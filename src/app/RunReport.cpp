@@ -30,6 +30,8 @@ std::string RunReport::ToJson() const {
         run["coinsWonFromBoxes"] = r.coinsWonFromBoxes;
         j["runs"].push_back(run);
     }
+    j["coinsEarned"] = coinsEarned;
+    j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
     return j.dump(2) + "\n";

@@ -27,6 +27,9 @@ struct RunRecord {
 struct RunReport {
     uint64_t seed = 0;
     std::vector<RunRecord> runs;
+    // Every rise and every fall of the coin balance over the session.
+    int coinsEarned = 0;
+    int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
     std::string ToJson() const;
