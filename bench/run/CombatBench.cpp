@@ -11,7 +11,6 @@
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/MeshRenderer.h"
-#include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
@@ -91,9 +90,7 @@ struct CombatScene {
 };
 }  // namespace
 
-// The argument is Physics::autoSyncTransforms, as for the pursuit benchmark.
 static void BM_CombatFrame(benchmark::State& state) {
-    Physics::autoSyncTransforms = state.range(0) != 0;
     CombatScene scene;
     scene.Reload();
     double seconds = 0;
@@ -113,6 +110,5 @@ static void BM_CombatFrame(benchmark::State& state) {
     state.counters["contact_pairs"] = pairs;
     state.counters["us_per_frame"] = seconds * 1e6 / frames;
     state.counters["us_per_pair"] = seconds * 1e6 / frames / pairs;
-    Physics::autoSyncTransforms = true;
 }
-BENCHMARK(BM_CombatFrame)->ArgName("autosync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond);

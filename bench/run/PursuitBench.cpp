@@ -11,7 +11,6 @@
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/MeshRenderer.h"
-#include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
@@ -78,11 +77,9 @@ struct PursuitScene {
 };
 }  // namespace
 
-// Pursuers driving, steering toward the player and casting their feeler rays. The second argument
-// is Physics::autoSyncTransforms: on, every ray first looks at every collider.
+// Pursuers driving, steering toward the player and casting their feeler rays.
 static void BM_PursuitFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    Physics::autoSyncTransforms = state.range(1) != 0;
     PursuitScene scene(count);
     double seconds = 0;
     int frames = 0;
@@ -99,9 +96,5 @@ static void BM_PursuitFrame(benchmark::State& state) {
     }
     state.counters["us_per_frame"] = seconds * 1e6 / frames;
     state.counters["us_per_car"] = seconds * 1e6 / frames / count;
-    Physics::autoSyncTransforms = true;
 }
-BENCHMARK(BM_PursuitFrame)
-    ->ArgNames({"cars", "autosync"})
-    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PursuitFrame)->ArgName("cars")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
