@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
@@ -8,5 +9,9 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
     const float lh = std::log2(screenHeight / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
+
+void Canvas::OnEnable() { live_.push_back(this); }
+
+void Canvas::OnDisable() { std::erase(live_, this); }
 
 ZELVO_COMPONENT(Canvas);

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -13,8 +15,17 @@ public:
 
     float ScaleFactor(int screenWidth, int screenHeight) const;
 
+    // Enabled canvases on active objects, in the order they came on, so UI work need not
+    // look at every object of the scene.
+    static const std::vector<Canvas*>& Live() { return live_; }
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Describe(Fields<Canvas>& f) {
         f.field("referenceResolution", &Canvas::referenceResolution)
          .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
     }
+
+private:
+    static inline std::vector<Canvas*> live_;
 };

@@ -65,4 +65,5 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool dead_ = false;
 };

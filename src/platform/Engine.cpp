@@ -28,15 +28,23 @@ Engine& Engine::Get() {
     return *e;
 }
 
+Engine::~Engine() { Shutdown(); }
+
+void Engine::Shutdown() {
+    // Components may still reach the engine from OnDestroy, so this runs while it is current.
+    ClearScene(*active_);
+    ClearScene(*persistent_);
+    templates_->objects_.clear();
+    // Routines still waiting hold coroutine frames of their own.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+}
+
 void Engine::Reset() {
     auto& e = Instance();
-    if (e) {
-        e->ClearScene(*e->active_);
-        e->ClearScene(*e->persistent_);
-        e->templates_->objects_.clear();
-        for (auto& r : e->routines_) r.handle.destroy();
-        e->routines_.clear();
-    }
+    if (e) e->Shutdown();
+    e.reset();
     SceneBuilder::ClearTemplateCache();
     e.reset(new Engine());
     Time::deltaTime = Time::unscaledDeltaTime = Time::time = Time::unscaledTime = 0;
@@ -190,20 +198,28 @@ void Engine::RunHooks(Phase phase) {
 void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }
 
 void Engine::EndOfFrame() {
-    // Destroy callbacks may destroy more; run until nothing is left.
+    // Destroy callbacks may destroy more; run until nothing is left, then free it all in one pass.
+    std::vector<GameObject*> trimmed;
+    bool objectsDied = false;
     while (!destroyQueue_.empty()) {
         std::vector<Object*> batch;
         batch.swap(destroyQueue_);
         for (Object* o : batch) {
-            if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(*g);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                RetireTree(*g);
+                objectsDied = true;
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                Retire(*c);
+                trimmed.push_back(c->gameObject);
+            }
         }
     }
-    if (listsDirty_) {
-        for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_})
-            std::erase(*list, nullptr);
-        listsDirty_ = false;
-    }
+    CompactLists();
+    for (GameObject* g : trimmed)
+        if (!g->destroyPending_) std::erase_if(g->components_, [](const auto& c) { return c->dead_; });
+    if (objectsDied)
+        for (Scene* scene : LiveScenes())
+            std::erase_if(scene->objects_, [](const auto& o) { return o->destroyPending_; });
     if (pendingScene_) {
         const std::string name = *pendingScene_;
         pendingScene_.reset();
@@ -242,24 +258,16 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::ClearScene(Scene& scene) {
     for (auto& obj : scene.objects_) obj->destroyPending_ = true;
-    for (auto& obj : scene.objects_)
-        for (auto& c : obj->components_)
-            if (c->awoken_) {
-                if (c->enabled_ && obj->activeInHierarchy_) c->OnDisable();
-                c->OnDestroy();
-            }
-    for (auto& obj : scene.objects_)
-        for (auto& c : obj->components_) Unregister(*c);
+    // Index loops: OnDestroy may still create objects, which go with the scene.
+    for (size_t i = 0; i < scene.objects_.size(); ++i)
+        for (size_t k = 0; k < scene.objects_[i]->components_.size(); ++k) Retire(*scene.objects_[i]->components_[k]);
     std::erase_if(destroyQueue_, [&](Object* o) {
-        for (auto& obj : scene.objects_) {
-            if (obj.get() == o) return true;
-            for (auto& c : obj->components_)
-                if (c.get() == o) return true;
-        }
-        return false;
+        if (auto* g = dynamic_cast<GameObject*>(o)) return g->scene_ == &scene;
+        auto* c = dynamic_cast<Component*>(o);
+        return c && c->gameObject->scene_ == &scene;
     });
+    CompactLists();
     scene.objects_.clear();
-    for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_}) std::erase(*list, nullptr);
 }
 
 // ---- object lifecycle ---------------------------------------------------------------
@@ -295,7 +303,7 @@ void Engine::Destroy(Object* target, float delay) {
     destroyQueue_.push_back(target);
 }
 
-void Engine::DestroyNow(GameObject& obj) {
+void Engine::RetireTree(GameObject& obj) {
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         subtree.push_back(&o);
@@ -303,28 +311,18 @@ void Engine::DestroyNow(GameObject& obj) {
     };
     collect(obj);
     for (GameObject* o : subtree)
-        for (auto& c : o->components_)
-            if (c->awoken_) {
-                if (c->enabled_ && o->activeInHierarchy_) c->OnDisable();
-                c->OnDestroy();
-            }
-    for (GameObject* o : subtree)
-        for (auto& c : o->components_) Unregister(*c);
+        for (size_t k = 0; k < o->components_.size(); ++k) Retire(*o->components_[k]);
     if (Transform* p = obj.transform()->parent()) std::erase(p->children_, obj.transform());
-    Scene* scene = obj.scene_;
-    std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
-    });
+    obj.transform()->parent_ = nullptr;
 }
 
-void Engine::DestroyComponentNow(Component& c) {
-    GameObject* obj = c.gameObject;
-    if (c.awoken_) {
-        if (c.enabled_ && obj->activeInHierarchy_) c.OnDisable();
-        c.OnDestroy();
-    }
-    Unregister(c);
-    std::erase_if(obj->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+void Engine::Retire(Component& c) {
+    if (c.dead_) return;
+    c.dead_ = true;
+    listsDirty_ = true;
+    if (!c.awoken_) return;
+    if (c.enabled_ && c.gameObject->activeInHierarchy_) c.OnDisable();
+    c.OnDestroy();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
@@ -355,10 +353,11 @@ void Engine::Register(Component& c) {
     if (bits & kCbFocus) focusList_.push_back(&c);
 }
 
-void Engine::Unregister(Component& c) {
+void Engine::CompactLists() {
+    if (!listsDirty_) return;
     for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_})
-        for (auto& p : *list)
-            if (p == &c) { p = nullptr; listsDirty_ = true; }
+        std::erase_if(*list, [](Component* c) { return c->dead_; });
+    listsDirty_ = false;
 }
 
 void Engine::ActivateTree(GameObject& obj, bool parentActive) {

@@ -23,6 +23,9 @@ public:
     enum class Phase { Input, Tweens, Render };
 
     static Engine& Get();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     // A fresh engine: empty scenes, time at zero, nothing scheduled. Statics of game classes survive.
     static void Reset();
 
@@ -83,12 +86,14 @@ private:
     void RunScheduled();
     void RunRoutines();
     void EndOfFrame();
-    void DestroyNow(GameObject& obj);
-    void DestroyComponentNow(Component& c);
+    // OnDisable/OnDestroy once, and out of the per-frame lists at the next compaction.
+    void Retire(Component& c);
+    void RetireTree(GameObject& obj);
+    void CompactLists();
     void Register(Component& c);
-    void Unregister(Component& c);
     void ActivateTree(GameObject& obj, bool parentActive);
     void ClearScene(Scene& scene);
+    void Shutdown();
     void RunHooks(Phase phase);
 
     std::unique_ptr<Scene> active_, persistent_, templates_;

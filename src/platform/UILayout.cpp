@@ -82,10 +82,8 @@ Vector2 UILayout::ScreenScale(const GameObject& obj, int sw, int sh) {
 
 std::vector<GameObject*> UILayout::DrawOrder() {
     std::vector<Canvas*> canvases;
-    for (Scene* s : Engine::Get().LiveScenes())
-        for (const auto& o : s->Objects())
-            if (Canvas* c = o->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && RootCanvas(*o) == c)
-                canvases.push_back(c);
+    for (Canvas* c : Canvas::Live())
+        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> out;
