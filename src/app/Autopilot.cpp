@@ -126,7 +126,7 @@ void Autopilot::Drive() {
     }
     if (game->isGameOver) {
         if (gameOverSince_ >= 0 && Time::unscaledTimeAsDouble - gameOverSince_ >= kGameOverWait)
-            ClickFirst(game->gameOverCanvas.Get(), {"Restart", "Checklastpage"}, {"restart", "retry"});
+            ClickFirst(game->gameOverCanvas.Get(), {"ButtonClaimRewardCar", "Restart", "Checklastpage"}, {"restart"});
         return;
     }
     if (!game->gameStarted) {
@@ -148,9 +148,11 @@ void Autopilot::Drive() {
         ClickFirst(game->pauseCanvas.Get(), {"Restart"}, {"restart"});
         return;
     }
-    // Past its driving time the bot lets go and lets the pursuers end the run.
+    // Past its driving time the bot circles on the spot and lets the pursuers end the run.
     if (inRun_ && current_.secondsAlive >= secondsPerRun_) {
-        Input::Next().pointerHeld = false;
+        InputState& next = Input::Next();
+        next.pointerHeld = true;
+        next.pointerPosition = {next.screenWidth * 0.75f, next.screenHeight * 0.4f};
         return;
     }
     Steer(*game);
@@ -172,17 +174,20 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
 }
 
 int Autopilot::ChooseCar(const ZelvoShop& shop) const {
-    // The dearest regular car the balance buys; else the car already selected.
-    int best = -1, bestPrice = -1;
+    // The dearest regular car the balance buys; else the dearest one already owned.
+    int buy = -1, buyPrice = -1, owned = shop.currentItem, ownedPrice = -1;
     const int money = GameData::GetCoins();
     for (int i = 0; i < static_cast<int>(shop.items.size()) && i < ShopItem::kFirstProCar; ++i) {
         const ShopItem& item = shop.items[i];
         const ZelvoCar* car = item.itemIcon ? item.itemIcon->GetComponent<ZelvoCar>() : nullptr;
-        const bool unlocked = Prefs::GetInt(PrefKeys::CarKey(i), item.lockState) == 1;
-        if (unlocked || (car && car->giftcar) || item.price > money) continue;
-        if (item.price > bestPrice) { best = i; bestPrice = item.price; }
+        if (Prefs::GetInt(PrefKeys::CarKey(i), item.lockState) == 1) {
+            if (item.price > ownedPrice) { owned = i; ownedPrice = item.price; }
+        } else if (!(car && car->giftcar) && item.price <= money && item.price > buyPrice) {
+            buy = i;
+            buyPrice = item.price;
+        }
     }
-    return best >= 0 ? best : Prefs::GetInt("CurrentCar", shop.currentItem);
+    return buy >= 0 ? buy : owned;
 }
 
 void Autopilot::Shop(ZelvoShop& shop) {
@@ -190,7 +195,8 @@ void Autopilot::Shop(ZelvoShop& shop) {
         ClickFirst(shop.gameObject, {}, {"tabcars"});
         return;
     }
-    const int target = ChooseCar(shop);
+    // One purchase per visit: once a car is bought, drive it.
+    const int target = pendingBought_.empty() ? ChooseCar(shop) : shop.currentItem;
     if (shop.currentItem != target && shop.buttonNextItem) {
         Click(*shop.buttonNextItem);
         return;

@@ -14,8 +14,8 @@ class ZelvoGameController;
 class ZelvoShop;
 
 // A bot that plays as a player would: it holds the pointer on a screen half to steer and
-// clicks the same buttons a player clicks. After its driving time per run it lets go, so the
-// pursuers end the run. It also watches each run for the report.
+// clicks the same buttons a player clicks. After its driving time per run it circles on the
+// spot, so the pursuers end the run. It also watches each run for the report.
 // It draws no random numbers, so a replay of its input reproduces the run.
 class Autopilot {
 public:
