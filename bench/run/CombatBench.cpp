@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "RunScene.h"
 #include "game/BulletFire.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
@@ -32,26 +33,8 @@ struct CombatScene {
     int side = 0;
 
     CombatScene() {
-        LogSink::echoToStderr = false;
-        Engine::Reset();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        Random::InitState(2);
-        GameObject* gc = Engine::Get().ActiveScene().CreateObject("GameController");
-        gc->tag = "GameController";
-        Engine::Get().RefreshActivity(*gc);
-        auto* controller = gc->AddComponent<ZelvoGameController>();
-        GameObject* ground = Engine::Get().ActiveScene().CreateObject("Ground");
-        Engine::Get().RefreshActivity(*ground);
-        ground->AddComponent<MeshRenderer>()->mesh = "plane";
-        controller->groundObject = ground;
-        controller->startDelay = 0;
-        controller->gameStarted = true;
-
-        auto* player = Instantiate<ZelvoCar>(Resources::Load("cars/PlayerCar")->GetComponent<ZelvoCar>(),
-                                             Vector3(0, 0, -500), Quaternion(1, 0, 0, 0));
-        player->gameObject->tag = "Player";
+        ZelvoCar* player = StartBenchRun(2, Vector3(0, 0, -500));
         player->speed = 0;
-        controller->playerObject = player;
 
         const GameObject* police = Resources::Load("cars/PoliceCar");
         const GameObject* obstacle = Resources::Load("obstacles/OilDrum");

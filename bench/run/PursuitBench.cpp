@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "RunScene.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
@@ -26,25 +27,7 @@ struct PursuitScene {
     ZelvoCar* player = nullptr;
 
     explicit PursuitScene(int count) {
-        LogSink::echoToStderr = false;
-        Engine::Reset();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        Random::InitState(1);
-        GameObject* gc = Engine::Get().ActiveScene().CreateObject("GameController");
-        gc->tag = "GameController";
-        Engine::Get().RefreshActivity(*gc);
-        auto* controller = gc->AddComponent<ZelvoGameController>();
-        GameObject* ground = Engine::Get().ActiveScene().CreateObject("Ground");
-        Engine::Get().RefreshActivity(*ground);
-        ground->AddComponent<MeshRenderer>()->mesh = "plane";
-        controller->groundObject = ground;
-        controller->startDelay = 0;
-        controller->gameStarted = true;
-
-        player = Instantiate<ZelvoCar>(Resources::Load("cars/PlayerCar")->GetComponent<ZelvoCar>(), Vector3(0),
-                                       Quaternion(1, 0, 0, 0));
-        player->gameObject->tag = "Player";
-        controller->playerObject = player;
+        player = StartBenchRun(1, Vector3(0));
 
         const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
                                          Resources::Load("cars/PoliceHeavy")};

@@ -20,25 +20,10 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "services/JAllCalls.h"
+#include "ProcessStatics.h"
 
 namespace {
 
-// The controller's statics live for the process; every test starts from a fresh process's values.
-void ResetProcessStatics() {
-    ZelvoGameController::instance = nullptr;
-    ZelvoGameController::rateCount = 0;
-    ZelvoGameController::adCount = 0;
-    ZelvoGameController::gamePlayCounter = 0;
-    ZelvoGameController::selestsound = 0;
-    ZelvoGameController::haveReward = false;
-    ZelvoGameController::reward = false;
-    ZelvoGameController::rewardCar = 0;
-    ZelvoSpawnAroundObject::gameController = nullptr;
-    GameContinuePanel::stopTimer = false;
-    JAllCalls::isTestMode = false;
-    Application::isEditor = false;
-    Application::isMobilePlatform = false;
-}
 
 class ZelvoGameControllerTest : public EngineTest {
 protected:

@@ -32,24 +32,10 @@
 #include "platform/Text.h"
 #include "platform/UILayout.h"
 #include "services/JAllCalls.h"
+#include "ProcessStatics.h"
 
 namespace {
 
-void ResetProcessStatics() {
-    ZelvoGameController::instance = nullptr;
-    ZelvoGameController::rateCount = 0;
-    ZelvoGameController::adCount = 0;
-    ZelvoGameController::gamePlayCounter = 0;
-    ZelvoGameController::selestsound = 0;
-    ZelvoGameController::haveReward = false;
-    ZelvoGameController::reward = false;
-    ZelvoGameController::rewardCar = 0;
-    ZelvoSpawnAroundObject::gameController = nullptr;
-    GameContinuePanel::stopTimer = false;
-    JAllCalls::isTestMode = false;
-    Application::isEditor = false;
-    Application::isMobilePlatform = false;
-}
 
 class ZelvoGameSceneTest : public EngineTest {
 protected:
@@ -135,9 +121,15 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     // The main camera looks down on the car from behind; its parent shakes.
     Camera* main = Camera::main();
     ASSERT_NE(main, nullptr);
-    EXPECT_NEAR(main->transform()->localEulerAngles().x, 35, 5);
+    EXPECT_GT(main->transform()->localEulerAngles().x, 25);
+    EXPECT_LT(main->transform()->localEulerAngles().x, 65);
     EXPECT_LT(main->transform()->localPosition.z, 0);
     EXPECT_GT(main->transform()->localPosition.y, 0);
+    // The car stays in view, below the middle of the screen.
+    const Vector3 onScreen = main->WorldToScreenPoint(Vector3(0), 1280, 720);
+    EXPECT_GT(onScreen.z, 0);
+    EXPECT_LT(onScreen.y, 360);
+    EXPECT_GT(onScreen.y, 100);
     Animation* shake = main->transform()->parent()->gameObject->GetComponent<Animation>();
     ASSERT_NE(shake, nullptr);
     ASSERT_FALSE(shake->clips.empty());

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "game/ZelvoCar.h"
+#include "game/ZelvoGameController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/SceneBuilder.h"
+
+// A fresh engine with a running controller over a ground plane and the player car at `at`:
+// the least a run needs for cars to drive, steer and fight.
+inline ZelvoCar* StartBenchRun(uint64_t seed, Vector3 at) {
+    LogSink::echoToStderr = false;
+    Engine::Reset();
+    Prefs::Use(std::make_unique<MemoryPrefStore>());
+    Random::InitState(seed);
+    GameObject* gc = Engine::Get().ActiveScene().CreateObject("GameController");
+    gc->tag = "GameController";
+    Engine::Get().RefreshActivity(*gc);
+    auto* controller = gc->AddComponent<ZelvoGameController>();
+    GameObject* ground = Engine::Get().ActiveScene().CreateObject("Ground");
+    Engine::Get().RefreshActivity(*ground);
+    ground->AddComponent<MeshRenderer>()->mesh = "plane";
+    controller->groundObject = ground;
+    controller->startDelay = 0;
+    controller->gameStarted = true;
+    auto* player = Instantiate<ZelvoCar>(Resources::Load("cars/PlayerCar")->GetComponent<ZelvoCar>(), at,
+                                         Quaternion(1, 0, 0, 0));
+    player->gameObject->tag = "Player";
+    controller->playerObject = player;
+    return player;
+}
