@@ -137,7 +137,7 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     EXPECT_NEAR(shake->clips[0].length(), 0.3f, 0.1f);
     EXPECT_EQ(c->cameraHolder->name, "CameraRig");
 
-    Camera* minimap = c->miniMap->GetComponentInChildren<Camera>();
+    Camera* minimap = c->miniMap->GetComponentInChildren<Camera>(true);
     ASSERT_NE(minimap, nullptr);
     EXPECT_TRUE(minimap->orthographic);
     EXPECT_GT(minimap->rect.x, 0.5f);
