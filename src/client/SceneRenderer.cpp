@@ -82,9 +82,9 @@ void main() {
         vec3 toEye = normalize(uCamera - vWorld);
         vec3 halfway = normalize(toEye + toLight);
         float shininess = mix(6.0, 96.0, vSmoothness);
-        float spec = pow(max(dot(n, halfway), 0.0), shininess) * vSmoothness * 0.6;
+        float specular = pow(max(dot(n, halfway), 0.0), shininess) * vSmoothness * 0.6;
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec;
+        color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular;
     }
     color += vEmission;
     float distance = length(vWorld - uCamera);
