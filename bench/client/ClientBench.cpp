@@ -22,22 +22,7 @@
 namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 
-GLWindow* Context() {
-    static GLWindow* window = [] {
-        auto* w = new GLWindow();
-        GLWindow::Settings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.hidden = true;
-        s.vsync = false;
-        if (!w->Open(s)) {
-            std::fprintf(stderr, "no GL context: %s\n", w->error().c_str());
-            return static_cast<GLWindow*>(nullptr);
-        }
-        return w;
-    }();
-    return window;
-}
+GLWindow* Context() { return GLWindow::SharedHidden(kWidth, kHeight); }
 
 GameObject* Make(const char* name, Transform* parent = nullptr) {
     GameObject* g = Engine::Get().ActiveScene().CreateObject(name, parent);

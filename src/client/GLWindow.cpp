@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 GLWindow::~GLWindow() { Close(); }
@@ -11,6 +12,24 @@ void GLWindow::PreferOffscreenWithoutDisplay() {
     if (std::getenv("SDL_VIDEODRIVER")) return;
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+GLWindow* GLWindow::SharedHidden(int width, int height) {
+    static GLWindow* window = [&] {
+        auto* w = new GLWindow();
+        Settings s;
+        s.width = width;
+        s.height = height;
+        s.hidden = true;
+        s.vsync = false;
+        if (!w->Open(s)) {
+            std::fprintf(stderr, "no GL context: %s\n", w->error().c_str());
+            delete w;
+            return static_cast<GLWindow*>(nullptr);
+        }
+        return w;
+    }();
+    return window;
 }
 
 bool GLWindow::Open(const Settings& settings) {

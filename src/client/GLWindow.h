@@ -35,6 +35,9 @@ public:
 
     // Chooses the offscreen video driver when there is no display, unless one was asked for.
     static void PreferOffscreenWithoutDisplay();
+    // One hidden context of the given size for the whole process (tests, benchmarks); made on
+    // first use, nullptr when none can be made here.
+    static GLWindow* SharedHidden(int width, int height);
 
 private:
     SDL_Window* window_ = nullptr;

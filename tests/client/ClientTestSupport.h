@@ -18,20 +18,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        static GLWindow* window = [] {
-            auto* w = new GLWindow();
-            GLWindow::Settings s;
-            s.width = kWidth;
-            s.height = kHeight;
-            s.hidden = true;
-            s.vsync = false;
-            if (!w->Open(s)) {
-                std::fprintf(stderr, "no GL context: %s\n", w->error().c_str());
-                delete w;
-                return static_cast<GLWindow*>(nullptr);
-            }
-            return w;
-        }();
+        GLWindow* window = GLWindow::SharedHidden(kWidth, kHeight);
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 context can be created here";
         window->MakeCurrent();
         renderer_ = std::make_unique<Renderer>();
