@@ -91,11 +91,11 @@ UIRect SliderPart(const GameObject& part, const UIRect& parent, Vector2 parentSc
     const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f);
     const Vector2 sizeDelta = rt ? rt->sizeDelta * parentScale : Vector2(0);
     const Vector2 offset = rt ? rt->anchoredPosition * parentScale : Vector2(0);
-    const Vector2 pmin{parent.x, parent.y}, psize{parent.width, parent.height};
-    const Vector2 a0 = pmin + amin * psize, a1 = pmin + amax * psize;
-    const Vector2 size = glm::max(a1 - a0 + sizeDelta, Vector2(0));
-    const Vector2 min = a0 + (a1 - a0) * pivot + offset - pivot * size;
-    return {min.x, min.y, size.x, size.y};
+    UIRect r = UILayout::AnchoredRect(parent, amin, amax, pivot, offset, sizeDelta);
+    // A part squeezed below nothing keeps its pivot point and no size.
+    if (r.width < 0) { r.x += pivot.x * r.width; r.width = 0; }
+    if (r.height < 0) { r.y += pivot.y * r.height; r.height = 0; }
+    return r;
 }
 }  // namespace
 

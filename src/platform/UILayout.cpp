@@ -40,13 +40,8 @@ bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
     UIRect r = p.rect;
     Vector2 pivot{0.5f, 0.5f};
     if (rt) {
-        const Vector2 pmin{p.rect.x, p.rect.y}, psize{p.rect.width, p.rect.height};
-        const Vector2 amin = pmin + rt->anchorMin * psize;
-        const Vector2 amax = pmin + rt->anchorMax * psize;
-        const Vector2 size = (amax - amin) + rt->sizeDelta;
-        const Vector2 pivotPos = amin + (amax - amin) * rt->pivot + rt->anchoredPosition;
-        const Vector2 min = pivotPos - rt->pivot * size;
-        r = {min.x, min.y, size.x, size.y};
+        r = UILayout::AnchoredRect(p.rect, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                                   rt->sizeDelta);
         pivot = rt->pivot;
     }
     const Vector2 pivotPoint{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
@@ -63,6 +58,16 @@ void Collect(GameObject& obj, std::vector<GameObject*>& out) {
     for (Transform* c : obj.transform()->children()) Collect(*c->gameObject, out);
 }
 }  // namespace
+
+UIRect UILayout::AnchoredRect(const UIRect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                              Vector2 anchoredPosition, Vector2 sizeDelta) {
+    const Vector2 pmin{parent.x, parent.y}, psize{parent.width, parent.height};
+    const Vector2 amin = pmin + anchorMin * psize;
+    const Vector2 amax = pmin + anchorMax * psize;
+    const Vector2 size = (amax - amin) + sizeDelta;
+    const Vector2 min = amin + (amax - amin) * pivot + anchoredPosition - pivot * size;
+    return {min.x, min.y, size.x, size.y};
+}
 
 Canvas* UILayout::CanvasOf(const GameObject& obj) { return RootCanvas(obj); }
 

@@ -16,6 +16,10 @@ struct UIRect {
 
 // Where UI elements land on a screen of a given size; shared by input and drawing.
 namespace UILayout {
+// The rectangle a child takes in its parent's: the anchors mark a span of the parent, sizeDelta
+// grows that span, and the pivot sits at anchoredPosition from the span's pivot point.
+UIRect AnchoredRect(const UIRect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 anchoredPosition, Vector2 sizeDelta);
 // The canvas that lays the object out (nearest ancestor or self), or nullptr.
 Canvas* CanvasOf(const GameObject& obj);
 // False when the object is not under a canvas.

@@ -14,6 +14,7 @@
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "GameTestSupport.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ protected:
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         Prefs::SetInt(PrefKeys::Key, 3);
         GameContinuePanel::stopTimer = false;
-        GameObject* hub = Make("GameController");
-        hub->tag = "GameController";
-        controller = hub->AddComponent<ZelvoGameController>();
-        controller->SetEnabled(false);
+        controller = MakeIdleController();
         prizeMachine = Make("PrizeMachine");
         prizeMachine->SetActive(false);
         controller->prizeMachineCanves = prizeMachine;

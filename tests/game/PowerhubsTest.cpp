@@ -17,6 +17,7 @@
 #include "platform/SphereCollider.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "GameTestSupport.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Prefs::Use(std::make_unique<MemoryPrefStore>());
-        GameObject* hub = Make("GameController");
-        hub->tag = "GameController";
-        controller = hub->AddComponent<ZelvoGameController>();
-        controller->SetEnabled(false);
+        controller = MakeIdleController();
         controller->textKeyCollectval = Make("KeyText")->AddComponent<Text>();
         player = MakeCar("Player", Vector3(0, 0, -50));
         player->gameObject->tag = "Player";

@@ -20,7 +20,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "services/JAllCalls.h"
-#include "ProcessStatics.h"
+#include "GameTestSupport.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/Text.h"
 #include "platform/UILayout.h"
 #include "services/JAllCalls.h"
-#include "ProcessStatics.h"
+#include "GameTestSupport.h"
 
 namespace {
 

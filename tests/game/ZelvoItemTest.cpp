@@ -15,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SphereCollider.h"
+#include "GameTestSupport.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ protected:
         EngineTest::SetUp();
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         ZelvoItem::gameController = nullptr;
-        GameObject* hub = Make("GameController");
-        hub->tag = "GameController";
-        controller = hub->AddComponent<ZelvoGameController>();
-        controller->SetEnabled(false);
+        controller = MakeIdleController();
         player = MakeCar("Player", Vector3(0, 0, -50));
         player->gameObject->tag = "Player";
         controller->playerObject = player;

@@ -13,6 +13,7 @@
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SphereCollider.h"
+#include "GameTestSupport.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Prefs::Use(std::make_unique<MemoryPrefStore>());
-        GameObject* hub = Make("GameController");
-        hub->tag = "GameController";
-        controller = hub->AddComponent<ZelvoGameController>();
-        controller->SetEnabled(false);
+        controller = MakeIdleController();
         carHit = Make("CarSpark");
         carHit->SetActive(false);
         barrierHit = Make("Dust");

@@ -3,6 +3,7 @@
 #include "game/ZelvoGameController.h"
 #include "game/ZelvoSpawnAroundObject.h"
 #include "platform/Application.h"
+#include "platform/Engine.h"
 #include "services/JAllCalls.h"
 
 // The game's statics live for the process; each test starts from a fresh process's values.
@@ -20,4 +21,15 @@ inline void ResetProcessStatics() {
     JAllCalls::isTestMode = false;
     Application::isEditor = false;
     Application::isMobilePlatform = false;
+}
+
+// The session controller on an object tagged "GameController", switched off so that it has no
+// menu entry or run of its own; tests drive what they need.
+inline ZelvoGameController* MakeIdleController() {
+    GameObject* hub = Engine::Get().ActiveScene().CreateObject("GameController");
+    Engine::Get().RefreshActivity(*hub);
+    hub->tag = "GameController";
+    auto* controller = hub->AddComponent<ZelvoGameController>();
+    controller->SetEnabled(false);
+    return controller;
 }
