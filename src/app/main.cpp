@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/SceneCheckCommand.h"
+#include "app/SceneDumpCommand.h"
 #include "app/Session.h"
 #ifdef ZELVO_HAS_CLIENT
 #include "app/WindowedRunner.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     auto* scene = app.add_subcommand("scene", "scene and template files");
     scene->require_subcommand(1);
     scene->add_subcommand("check", "load every scene and template file");
+    auto* sceneDump = scene->add_subcommand("dump", "print the loaded tree of every template and scene as JSON");
 
     std::string configFile, appVersion = kAppVersion;
     auto* config = app.add_subcommand("config", "remote configuration text");
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         if (get->parsed()) return PrefsGet(key, std::cout, std::cerr);
         return PrefsSet(key, type, value, std::cout, std::cerr);
     }
+    if (sceneDump->parsed()) return RunSceneDump(std::cout, std::cerr);
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
 
