@@ -54,30 +54,30 @@ bool Inside(const UIRect& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.wi
 int Px(float size, float unit) { return static_cast<int>(std::lround(size * unit)); }
 
 void DrawButton(UIRenderer& ui, const UIRect& r, const char* label, Color fill, float unit) {
-    ui.FillRect(r, fill, r.height * 0.5f);
-    ui.DrawLabel(label, Px(28, unit), true, TextAnchor::MiddleCenter, r, kInk);
+    ui.Panel(r, fill, r.height * 0.5f);
+    ui.Label(label, Px(28, unit), true, TextAnchor::MiddleCenter, r, kInk);
 }
 
 void DrawShare(UIRenderer& ui, const ShareRequest& share) {
     const ShareLayout l = LayoutShare(ui.width(), ui.height(), !share.picture.empty());
     const float u = l.unit;
-    ui.FillRect({0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())}, kDim);
+    ui.Panel({0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())}, kDim, 0);
     // Rounded at the top only: the lower corners run off the screen.
-    ui.FillRect({l.sheet.x, -40 * u, l.sheet.width, l.sheet.height + 40 * u}, kSheet, 28 * u);
-    ui.FillRect({l.sheet.x + l.sheet.width * 0.5f - 36 * u, l.sheet.height - 18 * u, 72 * u, 6 * u}, kPlain, 3 * u);
-    ui.DrawLabel(share.subject.empty() ? "Share" : share.subject, Px(32, u), true, TextAnchor::MiddleLeft, l.title, kInk);
+    ui.Panel({l.sheet.x, -40 * u, l.sheet.width, l.sheet.height + 40 * u}, kSheet, 28 * u);
+    ui.Panel({l.sheet.x + l.sheet.width * 0.5f - 36 * u, l.sheet.height - 18 * u, 72 * u, 6 * u}, kPlain, 3 * u);
+    ui.Label(share.subject.empty() ? "Share" : share.subject, Px(32, u), true, TextAnchor::MiddleLeft, l.title, kInk);
     if (!share.picture.empty()) {
-        ui.FillRect(l.picture, kAccent, 22 * u);
+        ui.Panel(l.picture, kAccent, 22 * u);
         const float inset = 18 * u;
         const UIRect symbol{l.picture.x + inset, l.picture.y + inset, l.picture.width - 2 * inset, l.picture.height - 2 * inset};
         // A picture the atlas does not draw still shows as the game's badge.
         if (!ui.DrawSymbol(share.picture, symbol, kInk)) ui.DrawSymbol("car", symbol, kInk);
     }
-    ui.FillRect(l.text, kTextBox, 14 * u);
+    ui.Panel(l.text, kTextBox, 14 * u);
     const UIRect textInner{l.text.x + 14 * u, l.text.y + 8 * u, l.text.width - 28 * u, l.text.height - 16 * u};
-    ui.DrawLabel(share.text, Px(20, u), false, TextAnchor::UpperLeft, textInner, kInk);
+    ui.Label(share.text, Px(20, u), false, TextAnchor::UpperLeft, textInner, kInk);
     const std::string target = share.targetApp.empty() ? "Choose an app to share with" : "Share with " + share.targetApp;
-    ui.DrawLabel(target, Px(22, u), false, TextAnchor::MiddleLeft, l.target, kMuted);
+    ui.Label(target, Px(22, u), false, TextAnchor::MiddleLeft, l.target, kMuted);
     DrawButton(ui, l.copy, "COPY", kPlain, u);
     DrawButton(ui, l.close, "CLOSE", kAccent, u);
 }
@@ -85,11 +85,11 @@ void DrawShare(UIRenderer& ui, const ShareRequest& share) {
 void DrawLinkNote(UIRenderer& ui) {
     const float u = ui.height() / 720.0f;
     const UIRect r = LinkNote(ui.width(), ui.height());
-    ui.FillRect({0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())}, kDim);
-    ui.FillRect(r, kSheet, 24 * u);
-    ui.DrawLabel("Opened in your browser", Px(34, u), true, TextAnchor::MiddleCenter,
+    ui.Panel({0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())}, kDim, 0);
+    ui.Panel(r, kSheet, 24 * u);
+    ui.Label("Opened in your browser", Px(34, u), true, TextAnchor::MiddleCenter,
                  {r.x, r.y + r.height * 0.5f, r.width, r.height * 0.4f}, kInk);
-    ui.DrawLabel("Click anywhere to return to the game", Px(24, u), false, TextAnchor::MiddleCenter,
+    ui.Label("Click anywhere to return to the game", Px(24, u), false, TextAnchor::MiddleCenter,
                  {r.x, r.y + r.height * 0.12f, r.width, r.height * 0.36f}, kMuted);
 }
 
@@ -100,8 +100,8 @@ void DrawToast(UIRenderer& ui) {
     const int px = Px(24, u);
     const float w = std::min(ui.TextWidth(Toast::lastText, px, false) + 48 * u, ui.width() * 0.9f), h = 52 * u;
     const UIRect r{(ui.width() - w) * 0.5f, 40 * u, w, h};
-    ui.FillRect(r, {0.08f, 0.08f, 0.1f, 0.82f * fade}, h * 0.5f);
-    ui.DrawLabel(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade});
+    ui.Panel(r, {0.08f, 0.08f, 0.1f, 0.82f * fade}, h * 0.5f);
+    ui.Label(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade});
 }
 }  // namespace
 

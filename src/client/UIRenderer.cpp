@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/FillGeometry.h"
+#include "client/NotificationBannerView.h"
 #include "client/SystemSheets.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -312,23 +313,27 @@ void UIRenderer::DrawText(const GameObject& obj, const Text& text, const UIRect&
     DrawString(text.text, px, text.bold, text.alignment, rect, text.color, text.outline, text.outlineColor);
 }
 
-void UIRenderer::FillRect(const UIRect& r, Color color, float radius) {
-    AddQuad(r, color, {0, 0, 0, 0}, {static_cast<float>(radius > 0 ? Rounded : Solid), r.width, r.height, radius});
-}
-
 bool UIRenderer::DrawSymbol(const std::string& sprite, const UIRect& r, Color color) {
     const int index = SpriteAtlas::IndexOf(sprite);
     if (index < 0) return false;
     const float side = std::min(r.width, r.height);
     const UIRect square{r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
+    angle_ = 0;
     AddQuad(square, color, sprites_.UVRect(index), {static_cast<float>(Symbol), side, side, 0});
     return true;
 }
 
-void UIRenderer::DrawLabel(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& r,
-                           Color color) {
+void UIRenderer::Panel(const UIRect& r, Color color, float radius) {
+    angle_ = 0;
+    AddQuad(r, color, {0, 0, 0, 0}, {static_cast<float>(Rounded), r.width, r.height, radius});
+}
+
+void UIRenderer::Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& r, Color color) {
+    angle_ = 0;
     DrawString(text, px, bold, anchor, r, color, false, {0, 0, 0, 0});
 }
+
+float UIRenderer::TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
 
 void UIRenderer::Render(int width, int height, RenderStats& stats) {
     width_ = width;
@@ -364,6 +369,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
         if (text && text->enabled()) DrawText(*g, *text, r);
     }
     angle_ = 0;
+    NotificationBannerView::Draw(*this, width_, height_);
     SystemSheets::Draw(*this);
     Flush();
     glDisable(GL_BLEND);

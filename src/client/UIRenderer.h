@@ -35,15 +35,15 @@ public:
     // The shader mode and corner radius (pixels) of a sprite name drawn at a size.
     static Mode ModeOf(const std::string& sprite, float width, float height, float& radius);
 
-    // For the system's surfaces drawn above the scene's UI, in pixels from the bottom left,
-    // during Render only.
+    // For the overlays of the platform's services (notification banner, game-services
+    // screens), in window pixels from the bottom left, drawn over the scene's UI.
+    void Panel(const UIRect& rect, Color color, float radius);
+    void Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& rect, Color color);
+    float TextWidth(const std::string& text, int px, bool bold);
+    // A symbol of the sprite atlas, square and centred in rect; false when the name is unknown.
+    bool DrawSymbol(const std::string& sprite, const UIRect& rect, Color color);
     int width() const { return width_; }
     int height() const { return height_; }
-    void FillRect(const UIRect& r, Color color, float radius = 0);
-    // A symbol of the sprite atlas, square and centred in r; false when the name is unknown.
-    bool DrawSymbol(const std::string& sprite, const UIRect& r, Color color);
-    void DrawLabel(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& r, Color color);
-    float TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
 
 private:
     struct Vertex {
