@@ -5,6 +5,7 @@
 #include "BuildInfo.h"
 #include "app/ConfigCheckCommand.h"
 #include "app/HeadlessRunner.h"
+#include "app/NotificationsCommand.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/SceneCheckCommand.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     configCheck->add_option("FILE", configFile, "file, or - for standard input")->required();
     configCheck->add_option("--app-version", appVersion, "app version for the disabled-versions check");
 
+    auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
+    notifications->add_option("--data-dir", dataDir, "folder of the preference store");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -102,6 +106,11 @@ int main(int argc, char** argv) {
         if (prefs->got_subcommand("dump")) return PrefsDump(std::cout);
         if (get->parsed()) return PrefsGet(key, std::cout, std::cerr);
         return PrefsSet(key, type, value, std::cout, std::cerr);
+    }
+    if (notifications->parsed()) {
+        std::string error;
+        if (!Session::OpenStore(dataDir, error)) return Fail(error);
+        return ListNotifications(std::cout);
     }
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
