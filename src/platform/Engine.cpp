@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AppFocus.h"
 #include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -55,6 +56,7 @@ void Engine::Reset() {
     Time::inFixedTimeStep = false;
     Input::Reset();
     EventSystem::Reset();
+    AppFocus::Reset();
 }
 
 // ---- the frame ------------------------------------------------------------------
@@ -73,6 +75,7 @@ void Engine::Tick(float realDelta) {
     RunStarts();
     RunFixedSteps();
     Input::BeginFrame();
+    AppFocus::ApplyInput(Input::Current());
     EventSystem::Process();
     RunHooks(Phase::Input);
     Dispatch(updateList_, &Component::Update);
