@@ -14,7 +14,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string now;
-    std::string scene = "ZelvoGame";
+    std::string scene = "Splash";
     int runs = 1;
     std::string reportPath;
     std::string recordPath;

@@ -1,4 +1,4 @@
-// The gameplay scene "ZelvoGame" and the "StartMenu" scene as a player meets them.
+// The gameplay scene "ZelvoGame" as a player meets it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../platform/EngineTestSupport.h"
-#include "economy/PrefSetUpManager.h"
 #include "economy/PrizeManiger.h"
 #include "economy/ZelvoShop.h"
 #include "game/GameContinuePanel.h"
@@ -99,8 +98,6 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     EXPECT_EQ(root->tag, "GameController");
     EXPECT_NE(root->GetComponent<AudioSource>(), nullptr);
     EXPECT_NE(root->GetComponent<ZelvoSpawnAroundObject>(), nullptr);
-    EXPECT_NE(root->GetComponent<PrefSetUpManager>(), nullptr);
-    EXPECT_EQ(Prefs::GetInt("FirstTime"), 1);
 
     // References the controller uses without a check.
     for (const Ref<GameObject>* r : {&c->menuCanves, &c->musicSource, &c->firstTimeHelpPanel, &c->rewardContant,
@@ -234,19 +231,22 @@ TEST_F(ZelvoGameSceneTest, GameOverCreditsCoinsAndConfirmReloadsTheScene) {
     EXPECT_FALSE(ZelvoGameController::instance->gameStarted);
 }
 
-TEST_F(ZelvoGameSceneTest, CancelAfterGameOverLeavesForTheStartMenuWhosePlayComesBack) {
+TEST_F(ZelvoGameSceneTest, CancelAfterGameOverGoesBackToTheMenuOfAFreshGameScene) {
     Prefs::SetString("isHelpShow", "true");
     ZelvoGameController* c = PlayFromMenu();
+    const Ref<ZelvoGameController> played(c);
     Step(70);
     c->gameObject->SendMessage("GameOver", Value(0.1f));
     Step(30);
     Press(false);
     Step(2);
-    ASSERT_EQ(SceneManager::GetActiveScene().name, "StartMenu");
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "ZelvoGame");
     EXPECT_EQ(Time::timeScale, 1);
-    Click(Engine::Get().ActiveScene().FindPath("/Canvas/Menu/PlayButton"));
-    Step(1);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "ZelvoGame");
+    ZelvoGameController* fresh = ZelvoGameController::instance.Get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(played) << "the played scene is gone";
+    EXPECT_FALSE(fresh->gameStarted);
+    EXPECT_TRUE(fresh->menuCanves->activeInHierarchy());
 }
 
 TEST_F(ZelvoGameSceneTest, GiftCarTargetReachedAndClaimedOnTheGameOverPage) {

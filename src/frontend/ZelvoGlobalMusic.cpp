@@ -1,0 +1,20 @@
+#include "frontend/ZelvoGlobalMusic.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+ZELVO_COMPONENT(ZelvoGlobalMusic);
+
+void ZelvoGlobalMusic::Awake() {
+    const auto music = GameObject::FindGameObjectsWithTag(musicTag);
+    if (music.size() < 2) return;
+    for (GameObject* other : music) {
+        const ZelvoGlobalMusic* global = other->GetComponent<ZelvoGlobalMusic>();
+        if (global && global->instanceTime <= 0) {
+            Destroy(gameObject);
+            return;
+        }
+    }
+}
+
+void ZelvoGlobalMusic::Start() { DontDestroyOnLoad(gameObject); }
