@@ -149,6 +149,10 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         }
     }
     if (!pilot) return code;
+    if (!pilot->Failure().empty()) {
+        err << "zelvo: " << pilot->Failure() << "\n";
+        return 1;
+    }
     pilot->Finish();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
