@@ -24,6 +24,8 @@
 #include "platform/UILayout.h"
 
 namespace {
+// Seconds of game time the bot stays in another app the game sent it to.
+constexpr double kAwaySeconds = 25;
 constexpr int kClickPause = 12;       // frames between clicks, like a quick player
 constexpr double kGameOverWait = 1.0; // seconds of real time the bot looks at the result
 constexpr float kLookAhead = 28;      // how far the bot looks for pursuers and pickups
@@ -58,7 +60,8 @@ std::string PathOf(const GameObject& obj) {
 }  // namespace
 
 Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving)
-    : report_(report), secondsPerRun_(secondsPerRun), runs_(runs), driving_(driving) {}
+    : report_(report), frontEnd_(*this, report, kAwaySeconds), secondsPerRun_(secondsPerRun), runs_(runs),
+      driving_(driving) {}
 
 // ---- driving ---------------------------------------------------------------------------
 
@@ -109,6 +112,7 @@ void Autopilot::Drive() {
         next.pointerHeld = false;
         return;
     }
+    if (frontEnd_.Drive()) return;
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     if (!game) return;
 
@@ -247,6 +251,7 @@ void Autopilot::Steer(ZelvoGameController& game) {
 // ---- watching ----------------------------------------------------------------------------
 
 void Autopilot::Observe() {
+    frontEnd_.Observe();
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     const int money = GameData::GetCoins();
     if (started_) {

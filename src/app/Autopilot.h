@@ -4,6 +4,7 @@
 #include <vector>
 #include <string_view>
 
+#include "app/AutopilotFrontEnd.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -32,6 +33,7 @@ public:
     void Finish();
 
 private:
+    friend class AutopilotFrontEnd;
     void Click(const Button& button);
     // Presses the first pressable button calling one of the controls ("Method" or "Method=argument").
     bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> controls);
@@ -44,6 +46,7 @@ private:
     void WatchPickupsAndBullets(ZelvoGameController& game);
 
     RunReport& report_;
+    AutopilotFrontEnd frontEnd_;
     double secondsPerRun_;
     int runs_;
     bool driving_;

@@ -34,5 +34,14 @@ std::string RunReport::ToJson() const {
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
+    nlohmann::ordered_json front;
+    front["scenesEntered"] = nlohmann::ordered_json::array();
+    for (const SceneEntry& e : scenesEntered) front["scenesEntered"].push_back({{"scene", e.scene}, {"time", e.time}});
+    front["privacyAccepted"] = privacyAccepted;
+    front["reviews"] = nlohmann::ordered_json::array();
+    for (const Review& r : reviews) front["reviews"].push_back({{"time", r.time}, {"outcome", r.outcome}});
+    front["freeCreditByOffer"] = freeCreditByOffer;
+    front["toastsShown"] = toastsShown;
+    j["frontEnd"] = front;
     return j.dump(2) + "\n";
 }

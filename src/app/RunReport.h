@@ -32,5 +32,21 @@ struct RunReport {
     int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
+    // The front end: the scenes entered with the game time of each load, whether the bot
+    // accepted the privacy page, the rating prompts and how each ended, the free credit each
+    // offer paid and the toasts shown.
+    struct SceneEntry {
+        std::string scene;
+        double time = 0;
+    };
+    std::vector<SceneEntry> scenesEntered;
+    bool privacyAccepted = false;
+    struct Review {
+        double time = 0;
+        std::string outcome;
+    };
+    std::vector<Review> reviews;
+    std::map<std::string, int> freeCreditByOffer;
+    std::map<std::string, int> toastsShown;
     std::string ToJson() const;
 };
