@@ -7,6 +7,7 @@
 
 #include "client/AudioMixer.h"
 #include "client/Framebuffer.h"
+#include "client/GameServicesScreens.h"
 #include "client/GLWindow.h"
 #include "client/InputCollector.h"
 #include "client/PngWriter.h"
@@ -84,6 +85,7 @@ int RunClient(const ClientOptions& options) {
                     Engine::Get().SendFocus(focused);
                 }
             }
+            if (GameServicesScreens::HandleEvent(e, ww, wh)) continue;
             if (!screenshot) input.Handle(e);
         }
         if (!running) break;

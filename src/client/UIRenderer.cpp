@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/FillGeometry.h"
+#include "client/GameServicesScreens.h"
 #include "client/NotificationBannerView.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -343,6 +344,15 @@ void UIRenderer::Label(const std::string& text, int px, bool bold, TextAnchor an
 
 float UIRenderer::TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
 
+void UIRenderer::Icon(const std::string& sprite, const UIRect& rect, Color color) {
+    const int index = SpriteAtlas::IndexOf(sprite);
+    if (index < 0) return;
+    const float side = std::min(rect.width, rect.height);
+    const UIRect r{rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f, side, side};
+    angle_ = 0;
+    AddQuad(r, color, sprites_.UVRect(index), {static_cast<float>(Symbol), side, side, 0});
+}
+
 void UIRenderer::Render(int width, int height, RenderStats& stats) {
     width_ = width;
     height_ = height;
@@ -377,6 +387,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
         if (text && text->enabled()) DrawText(*g, *text, r);
     }
     angle_ = 0;
+    GameServicesScreens::Draw(*this, width_, height_);
     DrawToast();
     NotificationBannerView::Draw(*this, width_, height_);
     Flush();

@@ -40,6 +40,8 @@ public:
     void Panel(const UIRect& rect, Color color, float radius);
     void Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& rect, Color color);
     float TextWidth(const std::string& text, int px, bool bold);
+    // A symbol sprite ("trophy", "lock", "close", ...), square and centred in rect.
+    void Icon(const std::string& sprite, const UIRect& rect, Color color);
 
 private:
     struct Vertex {
