@@ -45,5 +45,8 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
     }
     if (options.replayPath.empty() && !OpenStore(options.dataDir, error)) return false;
+    // The player's own clock, kept with their data; a set --now or a replay stores nothing.
+    if (options.replayPath.empty() && options.now.empty())
+        DeviceClock::UseAnchorFile(DataDirectory::Resolve(options.dataDir) / "clock-anchor");
     return true;
 }

@@ -1,12 +1,11 @@
 #include "client/GameServicesScreens.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "client/UIRenderer.h"
+#include "platform/Input.h"
 #include "platform/LocalGameServices.h"
 
 namespace {
@@ -57,20 +56,20 @@ void Header(UIRenderer& ui, const Layout& l, const std::string& icon, const std:
     const float badge = 56 * u;
     const UIRect badgeRect{l.header.x + 24 * u, l.header.y + (l.header.height - badge) * 0.5f, badge, badge};
     ui.Panel(badgeRect, {1, 1, 1, 0.14f}, badge * 0.5f);
-    ui.Icon(icon, {badgeRect.x + 12 * u, badgeRect.y + 12 * u, badge - 24 * u, badge - 24 * u}, kGold);
+    ui.DrawSymbol(icon, {badgeRect.x + 12 * u, badgeRect.y + 12 * u, badge - 24 * u, badge - 24 * u}, kGold);
     const float textX = badgeRect.x + badge + 18 * u, textW = l.close.x - textX - 12 * u;
     ui.Label(title, Px(30, u), true, TextAnchor::LowerLeft, {textX, l.header.y + l.header.height * 0.5f, textW, 36 * u},
              kText);
     ui.Label(subtitle, Px(18, u), false, TextAnchor::UpperLeft,
              {textX, l.header.y + l.header.height * 0.5f - 28 * u, textW, 26 * u}, {0.82f, 0.92f, 0.88f, 1});
     ui.Panel(l.close, {0, 0, 0, 0.22f}, l.close.width * 0.5f);
-    ui.Icon("close", {l.close.x + 14 * u, l.close.y + 14 * u, l.close.width - 28 * u, l.close.height - 28 * u}, kText);
+    ui.DrawSymbol("close", {l.close.x + 14 * u, l.close.y + 14 * u, l.close.width - 28 * u, l.close.height - 28 * u}, kText);
 }
 
 void Message(UIRenderer& ui, const Layout& l, const std::string& title, const std::string& hint) {
     const float u = l.unit;
     const float mid = l.body.y + l.body.height * 0.5f;
-    ui.Icon("trophy", {l.body.x, mid + 24 * u, l.body.width, 72 * u}, kLocked);
+    ui.DrawSymbol("trophy", {l.body.x, mid + 24 * u, l.body.width, 72 * u}, kLocked);
     ui.Label(title, Px(26, u), true, TextAnchor::MiddleCenter, {l.body.x, mid - 14 * u, l.body.width, 34 * u}, kText);
     ui.Label(hint, Px(19, u), false, TextAnchor::MiddleCenter, {l.body.x, mid - 50 * u, l.body.width, 30 * u}, kMuted);
 }
@@ -144,7 +143,7 @@ void DrawAchievements(UIRenderer& ui, const Layout& l) {
         const float badge = row.height - 20 * u;
         const UIRect badgeRect{row.x + 14 * u, row.y + 10 * u, badge, badge};
         ui.Panel(badgeRect, a.Completed() ? kGold : kLocked, badge * 0.5f);
-        ui.Icon(a.Completed() ? "trophy" : "lock",
+        ui.DrawSymbol(a.Completed() ? "trophy" : "lock",
                 {badgeRect.x + badge * 0.22f, badgeRect.y + badge * 0.22f, badge * 0.56f, badge * 0.56f},
                 a.Completed() ? Color{0.16f, 0.12f, 0.05f, 1} : Color{0.62f, 0.64f, 0.70f, 1});
         const float textX = badgeRect.x + badge + 18 * u, statusW = 230 * u;
@@ -180,27 +179,14 @@ void GameServicesScreens::Draw(UIRenderer& ui, int width, int height) {
     else DrawAchievements(ui, l);
 }
 
-bool GameServicesScreens::HandleEvent(const SDL_Event& e, int windowWidth, int windowHeight) {
-    if (LocalGameServices::OpenScreen() == LocalGameServices::Screen::None) return false;
-    switch (e.type) {
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_AC_BACK)
-                LocalGameServices::CloseUI();
-            return true;
-        case SDL_MOUSEBUTTONDOWN: {
-            const Layout l = LayoutFor(windowWidth, windowHeight);
-            const Vector2 p{static_cast<float>(e.button.x), static_cast<float>(windowHeight - e.button.y)};
-            if (l.close.Contains(p) || !l.card.Contains(p)) LocalGameServices::CloseUI();
-            return true;
-        }
-        case SDL_KEYUP:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return true;
-        default:
-            return false;
-    }
+void GameServicesScreens::HandleInput(InputState& next) {
+    if (LocalGameServices::OpenScreen() == LocalGameServices::Screen::None) return;
+    const bool released = next.pointerReleased, keyed = next.cancelPressed || next.submitPressed;
+    const Vector2 at = next.pointerPosition;
+    next.pointerHeld = next.pointerPressed = next.pointerReleased = false;
+    next.submitHeld = next.submitPressed = next.cancelHeld = next.cancelPressed = false;
+    next.horizontal = 0;
+    const Layout l = LayoutFor(next.screenWidth, next.screenHeight);
+    // The close button, a tap beside the card or the back key, as on a phone.
+    if (keyed || (released && (l.close.Contains(at) || !l.card.Contains(at)))) LocalGameServices::CloseUI();
 }

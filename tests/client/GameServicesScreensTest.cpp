@@ -5,6 +5,7 @@
 
 #include "ClientTestSupport.h"
 #include "platform/DeviceClock.h"
+#include "platform/Input.h"
 #include "platform/LocalGameServices.h"
 #include "platform/Time.h"
 
@@ -80,6 +81,41 @@ TEST_F(GameServicesScreensTest, AchievementsShowLockedAndUnlocked) {
         inGold = gold;
     }
     EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameServicesScreensInputTest, AnOpenScreenTakesThePointerAndClosesBesideTheCard) {
+    LocalGameServices::Reset();
+    InputState tap;
+    tap.screenWidth = 1280;
+    tap.screenHeight = 720;
+    tap.pointerReleased = true;
+    tap.pointerPosition = {640, 360};
+    InputState free = tap;
+    GameServicesScreens::HandleInput(free);
+    EXPECT_TRUE(free.pointerReleased) << "nothing open: the game gets the tap";
+
+    LocalGameServices::ShowLeaderboardUI();
+    InputState inside = tap;
+    GameServicesScreens::HandleInput(inside);
+    EXPECT_FALSE(inside.pointerReleased);
+    EXPECT_EQ(LocalGameServices::OpenScreen(), LocalGameServices::Screen::Leaderboard);
+
+    InputState beside = tap;
+    beside.pointerPosition = {20, 20};
+    GameServicesScreens::HandleInput(beside);
+    EXPECT_FALSE(beside.pointerReleased);
+    EXPECT_EQ(LocalGameServices::OpenScreen(), LocalGameServices::Screen::None);
+
+    LocalGameServices::ShowAchievementsUI();
+    InputState back;
+    back.cancelPressed = true;
+    GameServicesScreens::HandleInput(back);
+    EXPECT_FALSE(back.cancelPressed);
+    EXPECT_EQ(LocalGameServices::OpenScreen(), LocalGameServices::Screen::None);
 }
 
 }  // namespace
