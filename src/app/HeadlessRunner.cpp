@@ -9,7 +9,9 @@
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
@@ -47,6 +49,7 @@ void RestorePrefs(const nlohmann::json& entries) {
 struct Recording {
     nlohmann::json header;
     std::vector<InputState> frames;
+    std::vector<HttpAnswer> http;
 };
 
 bool ReadRecording(const std::string& path, Recording& rec, std::string& error) {
@@ -56,6 +59,12 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     rec.header = nlohmann::json::parse(line, nullptr, false);
     if (rec.header.is_discarded() || !rec.header.contains("seed")) { error = path + ": not a recording"; return false; }
     while (std::getline(in, line)) {
+        if (line.rfind("H ", 0) == 0) {
+            HttpAnswer answer;
+            if (!Http::Parse(line.substr(2), answer)) { error = path + ": bad HTTP answer " + std::to_string(rec.http.size() + 1); return false; }
+            rec.http.push_back(std::move(answer));
+            continue;
+        }
         InputState s;
         if (!InputState::Parse(line, s)) { error = path + ": bad frame " + std::to_string(rec.frames.size() + 1); return false; }
         rec.frames.push_back(s);
@@ -67,6 +76,8 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
     LogSink::echoToStderr = options.dev;
     Engine::Reset();
+    Http::Reset();
+    LinkOpener::Reset();
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {
@@ -83,6 +94,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (h.contains("seconds")) o.seconds = h["seconds"].get<float>();
         if (h.contains("frames")) o.frames = h["frames"].get<int>();
         Input::StartReplay(replay.frames);
+        Http::StartReplay(std::move(replay.http));
     }
 
     std::ofstream record;
@@ -100,6 +112,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         h["prefs"] = SnapshotPrefs();
         record << h.dump() << "\n";
         Input::recording = true;
+        Http::recorded.clear();
+        Http::recording = true;
     }
 
     if (!Engine::Get().LoadSceneNow(o.scene)) {
@@ -127,9 +141,12 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     if (record) {
         for (const InputState& s : Input::recorded) record << s.Serialize() << "\n";
         Input::recording = false;
+        for (const HttpAnswer& a : Http::recorded) record << "H " << Http::Serialize(a) << "\n";
+        Http::recording = false;
     }
     if (!pilot) return 0;
     pilot->Finish();
+    report.linksOpened = LinkOpener::opened;
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;
