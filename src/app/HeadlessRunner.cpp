@@ -155,17 +155,14 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         errno = 0;
         for (const InputState& s : Input::recorded) record << s.Serialize() << "\n";
         Input::recording = false;
-<<<<<<< HEAD
         for (const HttpAnswer& a : Http::recorded) record << "H " << Http::Serialize(a) << "\n";
         Http::recording = false;
-=======
         record.close();
         // A recording cut short would replay as something else; say so instead.
         if (!record) {
             err << "zelvo: cannot write the recording " << o.recordPath << ": " << WriteError() << "\n";
             code = 1;
         }
->>>>>>> main
     }
     if (!pilot) return code;
     pilot->Finish();
