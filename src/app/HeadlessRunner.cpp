@@ -165,6 +165,10 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         }
     }
     if (!pilot) return code;
+    if (!pilot->Failure().empty()) {
+        err << "zelvo: " << pilot->Failure() << "\n";
+        return 1;
+    }
     pilot->Finish();
     report.linksOpened = LinkOpener::opened;
     const std::string json = report.ToJson();
