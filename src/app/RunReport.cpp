@@ -34,6 +34,7 @@ std::string RunReport::ToJson() const {
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
+    j["linksOpened"] = linksOpened;
     nlohmann::ordered_json front;
     front["scenesEntered"] = nlohmann::ordered_json::array();
     for (const SceneEntry& e : scenesEntered) front["scenesEntered"].push_back({{"scene", e.scene}, {"time", e.time}});

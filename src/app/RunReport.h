@@ -32,6 +32,8 @@ struct RunReport {
     int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
+    // Links the game handed to the opener, in order.
+    std::vector<std::string> linksOpened;
     // The front end: the scenes entered with the game time of each load, whether the bot
     // accepted the privacy page, the rating prompts and how each ended, the free credit each
     // offer paid and the toasts shown.
