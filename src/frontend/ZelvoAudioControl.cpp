@@ -2,6 +2,7 @@
 
 #include "economy/PrefKeys.h"
 #include "platform/AudioSource.h"
+#include "platform/EngineStatics.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Prefs.h"
@@ -9,6 +10,7 @@
 #include "platform/Transform.h"
 
 ZELVO_COMPONENT(ZelvoAudioControl);
+ZELVO_RESET_STATICS(ZelvoAudioControl::currentSoundVolume, ZelvoAudioControl::currentMusicVolume);
 
 namespace {
 AudioSource* MusicSource() {

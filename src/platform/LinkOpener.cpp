@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/AppFocus.h"
 #include "platform/Log.h"
 
 extern char** environ;
@@ -60,6 +61,8 @@ bool LinkOpener::Open(const std::string& url) {
         return false;
     }
     opened.push_back(target);
+    // The player is in the browser or the store now, as on a phone.
+    AppFocus::Leave(AppFocus::Away::Link);
     if (recordOnly) return true;
     ReapFinished();
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};

@@ -7,6 +7,7 @@
 //   LinkOpener::Open("market://details?id=com.zelvo.pursuit");  // the store's web page
 // Only http, https and market://details?id=ID are accepted; anything else is refused and
 // logged. The desktop opener (xdg-open) is started with posix_spawn, never through a shell.
+// A link handed on takes focus away until the player comes back (AppFocus).
 // With LinkOpener::recordOnly (headless runs, tests) links are only kept in `opened`, in order,
 // which the run report lists.
 class LinkOpener {

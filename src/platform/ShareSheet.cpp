@@ -1,7 +1,10 @@
 #include "platform/ShareSheet.h"
 
 #include "platform/AppFocus.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
+
+ZELVO_RESET_STATICS(ShareSheet::picturesSupported, ShareSheet::openedCount);
 
 bool ShareSheet::Open(const ShareRequest& request) {
     if (IsOpen()) return false;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+
+ZELVO_RESET_STATICS(Toast::lastText, Toast::shownAt, Toast::shownCount);
 
 void Toast::Show(const std::string& text) {
     lastText = text;

@@ -3,6 +3,7 @@
 
 #include "../game/GameTestSupport.h"
 #include "../platform/EngineTestSupport.h"
+#include "ads/JAdController.h"
 #include "economy/PrefKeys.h"
 #include "frontend/SignInPage.h"
 #include "frontend/SplashLoader.h"
@@ -18,6 +19,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/UILayout.h"
+#include "services/JAllCalls.h"
 
 namespace {
 constexpr int kFps = 60;
@@ -186,5 +188,21 @@ TEST_F(SceneFlowTest, MusicPlaysOnUnbrokenAcrossEveryLoadOfARun) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Music").size(), 1u) << "later scenes' copies removed themselves";
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(source->playCount(), 1) << "never restarted";
+}
+TEST_F(SceneFlowTest, TheSplashPlacesOneServicesRootThatOutlivesEveryLoad) {
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("Splash"));
+    Step(1);
+    JAllCalls* facade = JAllCalls::instance.Get();
+    ASSERT_NE(facade, nullptr);
+    ASSERT_TRUE(JAdController::instance);
+    EXPECT_EQ(facade->gameObject->scene(), &Engine::Get().PersistentScene());
+    WaitForSignIn();
+    for (int load = 0; load < 2; ++load) {
+        SceneManager::LoadScene("ZelvoGame");
+        Step(2);
+        ASSERT_EQ(Active(), "ZelvoGame");
+        EXPECT_EQ(JAllCalls::instance.Get(), facade);
+        EXPECT_EQ(FindObjectsOfType<JAllCalls>().size(), 1u);
+    }
 }
 }  // namespace
