@@ -63,6 +63,10 @@ static int Run(int argc, char** argv) {
     app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file")
         ->check(OptionChecks::NonEmpty());
     app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
+    app.add_option("--maker", o.maker, "maker server address for configuration, pictures and the XML list");
+    app.add_option("--ad-fill", o.adFill, "sandbox ad network fill rate, NETWORK=0..1");
+    app.add_option("--ad-latency", o.adLatency, "sandbox ad network load seconds, NETWORK=S");
+    app.add_option("--ad-failure", o.adFailure, "sandbox ad network load failure rate, NETWORK=0..1");
     app.add_option("--window", window, "window size WxH")->check(OptionChecks::NonEmpty());
     app.add_flag("--fullscreen", o.fullscreen, "fullscreen window");
     app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit")->check(OptionChecks::NonEmpty());

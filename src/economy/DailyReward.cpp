@@ -6,6 +6,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
@@ -14,6 +15,7 @@
 #include "platform/Tween.h"
 
 ZELVO_COMPONENT(DailyReward);
+ZELVO_RESET_STATICS(DailyReward::openfrom);
 
 namespace {
 constexpr int kLastDay = 10;

@@ -32,6 +32,9 @@
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(ZelvoGameController);
+ZELVO_RESET_STATICS(ZelvoGameController::rateCount, ZelvoGameController::adCount,
+                    ZelvoGameController::gamePlayCounter, ZelvoGameController::selestsound,
+                    ZelvoGameController::haveReward, ZelvoGameController::reward, ZelvoGameController::rewardCar);
 
 void ZelvoGameController::Describe(Fields<ZelvoGameController>& f) {
     using C = ZelvoGameController;
@@ -483,7 +486,8 @@ void ZelvoGameController::SetRewardScore(int addscore) {
 }
 
 Routine ZelvoGameController::ScoreRewardFillBar() {
-    if (!HasCurrentTarget() || !imageFillBarReward) co_return;
+    if (!HasCurrentTarget()) co_return;
+    // Without a bar only the filling is skipped; the target check still runs.
     float e = static_cast<float>(Prefs::GetInt(PrefKeys::Rewardscore)) / CurrentTarget();
     if (e > 1) e = 1;
     while (imageFillBarReward && imageFillBarReward->fillAmount < e) {

@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped()) return;
-        DailyReward::openfrom = false;
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         DeviceClock::Reset();
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });

@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResetProcessStatics();
-        DailyReward::openfrom = false;
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         Prefs::SetString("DailyReward", FormatDateTime(kFirstRun));
         DeviceClock::Reset();
