@@ -8,6 +8,7 @@
 
 #include "app/Autopilot.h"
 #include "app/RunReport.h"
+#include "app/Session.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -72,6 +73,7 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
     LogSink::echoToStderr = options.dev;
     Engine::Reset();
+    Session::WatchStore(false);
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {
