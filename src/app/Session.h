@@ -11,6 +11,8 @@
 class Session {
 public:
     static bool Prepare(const Options& options, uint64_t& seedUsed, std::string& error);
+    // Product settings, --maker and the sandbox ad network flags.
+    static bool UseProduct(const Options& options, std::string& error);
     // How long the prefs tools wait for a game to let go of the data folder.
     static constexpr std::chrono::milliseconds kToolLockWait{3000};
 
