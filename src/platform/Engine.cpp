@@ -4,6 +4,7 @@
 
 #include "platform/AppFocus.h"
 #include "platform/EngineStatics.h"
+#include "platform/InAppReview.h"
 #include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -92,6 +93,7 @@ void Engine::Tick(float realDelta) {
 void Engine::RunInput() {
     Input::BeginFrame();
     AppFocus::ApplyInput(Input::Current());
+    InAppReview::ApplyInput(Input::Current());
     EventSystem::Process();
     // Queries made in Update see what moved since the last fixed step.
     if (physics_) physics_->SyncTransforms();

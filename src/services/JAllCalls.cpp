@@ -3,15 +3,18 @@
 #include <array>
 
 #include "ads/JAdController.h"
+#include "ads/JAds.h"
 #include "ads/JAdsHandler.h"
 #include "economy/GameData.h"
 #include "economy/PrefKeys.h"
 #include "frontend/InAppReviewManager.h"
+#include "frontend/JFreeCredit.h"
 #include "frontend/JNotification.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "services/JFacebook.h"
@@ -25,8 +28,20 @@ namespace {
 constexpr int kDefaultAge = 22;
 constexpr int kSignInReward = 250;
 constexpr int kRateFlowsWanted = 3;
+// A return sooner than this after leaving for a share or the channel counts as not done.
+constexpr float kQuickReturnSeconds = 3;
+constexpr int kGroupShareReward = 1000;
+constexpr int kNormalShareReward = 200;
+constexpr int kSubscribeReward = 1000;
 
 void AddCoins(int amount) { GameData::SetCoins(GameData::GetCoins() + amount); }
+
+void ToastIfPossible(const std::string& msg) {
+    if (JNotification::instance) JNotification::instance->ToastMessage(msg);
+}
+
+// The store app's details page of the game itself.
+std::string OwnStorePage() { return "market://details?id=" + Application::identifier; }
 }  // namespace
 
 void JAllCalls::Awake() { instance = this; }
@@ -226,8 +241,7 @@ void JAllCalls::Share() {
 
 void JAllCalls::OnWhatsAppShare() { Share(); }
 
-// The maker's social page opens once the link opener and the ad constants are in.
-void JAllCalls::LikeFBPage() {}
+void JAllCalls::LikeFBPage() { LinkOpener::Open(JAds::facebookPage); }
 
 std::string JAllCalls::GetFbProfileImage() {
     if (!JFacebook::instance) return {};
@@ -288,11 +302,90 @@ void JAllCalls::SetIsWhatsAppNormalCreditGet(const std::string& _val) {
 }
 void JAllCalls::SetIsSubscribeChannelTo(const std::string& _val) { Prefs::SetString(PrefKeys::IsSubscribeChannel, _val); }
 
-// The share and subscribe offers, with their return check, arrive with the free-credit page.
-void JAllCalls::WhatsAppNormalShareToGetCoins() {}
-void JAllCalls::WhatsAppGroupShareToGetCoins() {}
-void JAllCalls::OnYoutubeSubscribeClick() {}
-void JAllCalls::OnYoutubeSubscribeBy() {}
+void JAllCalls::WhatsAppNormalShareToGetCoins() {
+    if (IsWhatsAppNormalCreditGet()) {
+        ToastIfPossible("Already Rewarded for sharing");
+        return;
+    }
+    freeCreditType = "WhatsAppNormal";
+    nativeOutTime = Time::time;
+    OnWhatsAppShare();
+}
+
+void JAllCalls::WhatsAppGroupShareToGetCoins() {
+    if (IsWhatsAppGroupCreditGet()) {
+        ToastIfPossible("Already Rewarded for sharing");
+        return;
+    }
+    freeCreditType = "WhatsAppGroup";
+    nativeOutTime = Time::time;
+    OnWhatsAppShare();
+}
+
+void JAllCalls::OnYoutubeSubscribeClick() {
+    nativeOutTime = Time::time;
+    freeCreditType = "YouTube";
+    LinkOpener::Open(JAds::youTubeSubUrl);
+}
+
+void JAllCalls::OnYoutubeSubscribeBy() {
+    nativeOutTime = Time::time;
+    freeCreditType = "YouTubeBy";
+    LinkOpener::Open(JAds::youTubeSubUrl);
+}
+
+void JAllCalls::OnApplicationFocus(bool focused) {
+    if (!focused) return;
+    const float away = Time::time - nativeOutTime;
+    if (freeCreditType == "WhatsAppGroup") {
+        ReturnFromShare(away, whatsAppGCount, &JAllCalls::SetIsWhatsAppGroupCreditGet, kGroupShareReward,
+                        "Successfully Rewarded 1000 Coins");
+    } else if (freeCreditType == "WhatsAppNormal") {
+        ReturnFromShare(away, whatsAppNCount, &JAllCalls::SetIsWhatsAppNormalCreditGet, kNormalShareReward,
+                        "Successfully Rewarded 200 Coins");
+    } else if (freeCreditType == "YouTube" || freeCreditType == "YouTubeBy") {
+        ReturnFromSubscribe(away);
+    }
+    freeCreditType.clear();
+}
+
+void JAllCalls::ReturnFromShare(float away, int& quickReturns, void (*setFlag)(const std::string&), int reward,
+                                const std::string& paid) {
+    if (away >= kQuickReturnSeconds) {
+        nativeOutTime = Time::time;
+        setFlag("true");
+        AddCoins(reward);
+        ToastIfPossible(paid);
+        return;
+    }
+    // The first quick return only warns; a quick return after that pays.
+    if (quickReturns < 1) {
+        ToastIfPossible("Must Share With Group, Try Again");
+    } else {
+        setFlag("true");
+        AddCoins(reward);
+        ToastIfPossible(paid);
+    }
+    ++quickReturns;
+}
+
+void JAllCalls::ReturnFromSubscribe(float away) {
+    if (away >= kQuickReturnSeconds) {
+        nativeOutTime = Time::time;
+        if (JFreeCredit::instance) JFreeCredit::instance->SubscribeSuccessfully();
+        ToastIfPossible("You just rewarded 1,000 coins for subscribing our channel");
+        AddCoins(kSubscribeReward);
+        SetIsSubscribeChannelTo("true");
+        return;
+    }
+    // Every second quick return marks the channel as subscribed, without coins.
+    if (subscriptionCount > 0) {
+        SetSubscriptionOnOverCount();
+        subscriptionCount = 0;
+    }
+    ++subscriptionCount;
+    ToastIfPossible("Must subscribe to channel, Try Again");
+}
 
 void JAllCalls::SetSubscriptionOnOverCount() { SetIsSubscribeChannelTo("true"); }
 
@@ -306,13 +399,19 @@ bool JAllCalls::LoadRatePopUp() {
     // After three obtained review flows the player is not asked again.
     if (GetRatePopUpCount() >= kRateFlowsWanted) return true;
     if (!InAppReviewManager::instance || Application::isEditor) return false;
-    InAppReviewManager::instance->Rate();
+    if (InAppReviewManager::instance->reviewManager) InAppReviewManager::instance->LaunchIt();
     return true;
 }
 
-// The on-demand prompt and the store-page fallback need the link opener.
-void JAllCalls::OnRate() {}
-void JAllCalls::ErrorLoadingRate() {}
+void JAllCalls::OnRate() {
+    if (!InAppReviewManager::instance || Application::isEditor) {
+        LinkOpener::Open(OwnStorePage());
+        return;
+    }
+    if (InAppReviewManager::instance->reviewManager) InAppReviewManager::instance->LaunchIt();
+}
+
+void JAllCalls::ErrorLoadingRate() { LinkOpener::Open(OwnStorePage()); }
 
 void JAllCalls::SuccLoadingRate() { SetRatePopUpCount(GetRatePopUpCount() + 1); }
 

@@ -116,6 +116,15 @@ public:
     static void SendAnalyticsUserAt(const std::string& page);
     void ToastMessage(const std::string& msg);
 
+    // The return from a share or the channel decides whether the offer pays.
+    void OnApplicationFocus(bool focused) override;
+
+private:
+    void ReturnFromShare(float away, int& quickReturns, void (*setFlag)(const std::string&), int reward,
+                         const std::string& paid);
+    static void ReturnFromSubscribe(float away);
+
+public:
     static void Describe(Fields<JAllCalls>& f) {
         f.message("ToastMessage", &JAllCalls::ToastMessage);
     }

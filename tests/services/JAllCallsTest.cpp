@@ -118,7 +118,6 @@ TEST_F(JAllCallsTest, TargetsSetTheirInstanceOnCreationAndShowRequestsThatCannot
     EXPECT_EQ(JFacebook::instance.Get(), facebook);
     EXPECT_EQ(JNotification::instance.Get(), notification);
     EXPECT_EQ(InAppReviewManager::instance.Get(), review);
-    EXPECT_EQ(JFreeCredit::instance.Get(), freeCredit);
     EXPECT_EQ(JAllCalls::instance.Get(), facade);
 
     CallEveryForward();
@@ -127,6 +126,10 @@ TEST_F(JAllCallsTest, TargetsSetTheirInstanceOnCreationAndShowRequestsThatCannot
     EXPECT_FALSE(JAllCalls::IsNewsAdsAvailable());
     EXPECT_FALSE(JAllCalls::IsConnectedWithGoogle());
     EXPECT_EQ(JAllCalls::bigAdShownedCount, 0);
+    // The free-credit page registers before its first frame.
+    EXPECT_FALSE(JFreeCredit::instance);
+    Step(1);
+    EXPECT_EQ(JFreeCredit::instance.Get(), freeCredit);
 }
 
 TEST_F(JAllCallsTest, ProfileImageComesFromTheLiveSocialComponentOnly) {
