@@ -74,6 +74,14 @@ protected:
         Press(GameObject::Find("/Canvas/Menu/PlayButton"));
         return FindObjectOfType<ZelvoShop>();
     }
+    // The pointer at the middle of the rectangle reaches the button (or a part of it), not a cover.
+    static ::testing::AssertionResult Hits(const UIRect& r, const GameObject& button) {
+        const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
+        if (!hit) return ::testing::AssertionFailure() << "nothing catches the pointer";
+        for (const Transform* t = hit->transform(); t; t = t->parent())
+            if (t == button.transform()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "covered by " << hit->name;
+    }
     // Every control a player can press now lies on the screen, is drawn and is the one the pointer hits.
     void ExpectControlsDrawn(const GameObject& page) {
         int count = 0;
@@ -87,11 +95,7 @@ protected:
             EXPECT_LE(r.x + r.width, kW);
             EXPECT_LE(r.y + r.height, kH);
             EXPECT_GT(Detail(r), 6) << "drawn";
-            const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
-            ASSERT_NE(hit, nullptr);
-            bool inside = false;
-            for (const Transform* t = hit->transform(); t && !inside; t = t->parent()) inside = t == b->transform();
-            EXPECT_TRUE(inside) << "covered by " << hit->name;
+            EXPECT_TRUE(Hits(r, *b->gameObject));
             ++count;
         }
         EXPECT_GT(count, 0);
@@ -132,7 +136,16 @@ TEST_F(PlayScreensRenderTest, MenuShowsTheGiftCarsButton) {
     Frames(30);
     RenderFrame(kW, kH);
     Keep("menu.png");
-    ExpectControlsDrawn(*GameObject::Find("/Canvas/Menu"));
+    // The menu's own buttons; pages opened from it hold theirs.
+    for (const char* name : {"PlayButton", "FreeCoinsButton", "SettingsButton", "GiftCarsButton"}) {
+        SCOPED_TRACE(name);
+        GameObject* button = GameObject::Find(std::string("/Canvas/Menu/") + name);
+        ASSERT_NE(button, nullptr);
+        UIRect r;
+        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
+        EXPECT_GT(Detail(r), 6) << "drawn";
+        EXPECT_TRUE(Hits(r, *button));
+    }
 }
 
 TEST_F(PlayScreensRenderTest, MobileRunShowsTheWheelAndBarsOverThePursuers) {
