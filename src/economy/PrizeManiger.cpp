@@ -15,6 +15,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(PrizeManiger);
+ZELVO_RESET_STATICS(PrizeManiger::valueCounteropenbox);
 
 namespace {
 void SetActive(Component* c, bool value) {

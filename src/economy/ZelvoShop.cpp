@@ -20,6 +20,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoShop);
+ZELVO_RESET_STATICS(ZelvoShop::isprocar, ZelvoShop::giftCar);
 
 namespace {
 constexpr int kLastRegularCar = ShopItem::kFirstProCar - 1;

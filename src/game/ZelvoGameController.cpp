@@ -32,6 +32,9 @@
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(ZelvoGameController);
+ZELVO_RESET_STATICS(ZelvoGameController::rateCount, ZelvoGameController::adCount,
+                    ZelvoGameController::gamePlayCounter, ZelvoGameController::selestsound,
+                    ZelvoGameController::haveReward, ZelvoGameController::reward, ZelvoGameController::rewardCar);
 
 void ZelvoGameController::Describe(Fields<ZelvoGameController>& f) {
     using C = ZelvoGameController;
