@@ -4,6 +4,7 @@
 #include <vector>
 #include <string_view>
 
+#include "app/AutopilotAds.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -44,6 +45,7 @@ private:
     void WatchPickupsAndBullets(ZelvoGameController& game);
 
     RunReport& report_;
+    AutopilotAds ads_;
     double secondsPerRun_;
     int runs_;
     bool driving_;

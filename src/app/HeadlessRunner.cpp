@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/AutopilotAds.h"
 #include "app/RunReport.h"
+#include "app/Session.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -18,6 +20,8 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/SandboxAdNetwork.h"
+#include "platform/SandboxAdScreen.h"
 #include "platform/Time.h"
 
 namespace {
@@ -83,6 +87,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     Engine::Reset();
     Http::Reset();
     LinkOpener::Reset();
+    SandboxAdNetwork::ResetAll();
+    AutopilotAds::Reset();
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {
@@ -100,7 +106,14 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (h.contains("frames")) o.frames = h["frames"].get<int>();
         Input::StartReplay(replay.frames);
         Http::StartReplay(std::move(replay.http));
+        // The same addresses and ad network settings, so the recorded answers match.
+        o.maker = h.value("maker", "");
+        o.adFill = h.value("adFill", std::vector<std::string>{});
+        o.adLatency = h.value("adLatency", std::vector<std::string>{});
+        o.adFailure = h.value("adFailure", std::vector<std::string>{});
+        if (std::string error; !Session::UseProduct(o, error)) { err << "zelvo: " << o.replayPath << ": " << error << "\n"; return 2; }
     }
+    SandboxAdNetwork::Seed(seed);
 
     std::ofstream record;
     if (!o.recordPath.empty()) {
@@ -115,6 +128,10 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (o.seconds) h["seconds"] = *o.seconds;
         if (o.frames) h["frames"] = *o.frames;
         h["prefs"] = SnapshotPrefs();
+        if (!o.maker.empty()) h["maker"] = o.maker;
+        if (!o.adFill.empty()) h["adFill"] = o.adFill;
+        if (!o.adLatency.empty()) h["adLatency"] = o.adLatency;
+        if (!o.adFailure.empty()) h["adFailure"] = o.adFailure;
         record << h.dump() << "\n";
         Input::recording = true;
         Http::recorded.clear();
@@ -143,6 +160,11 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
                                          : static_cast<long>(o.seconds.value_or(10) / kStep);
     int code = 0;
     for (long frame = 0; frame < maxFrames; ++frame) {
+        // A full-screen ad stops the game's frames; only the ad's clock runs.
+        if (SandboxAdScreen::IsUp()) {
+            AutopilotAds::Watch(kStep);
+            continue;
+        }
         if (pilot) pilot->Drive();
         Engine::Get().Tick(kStep);
         if (pilot) {
@@ -170,6 +192,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         return 1;
     }
     pilot->Finish();
+    AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
