@@ -89,6 +89,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     LinkOpener::Reset();
     SandboxAdNetwork::ResetAll();
     AutopilotAds::Reset();
+    Session::WatchStore(false);
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {
