@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/AutopilotAds.h"
+#include "app/AutopilotDaily.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -77,6 +78,7 @@ private:
     };
     std::vector<Pickup> pickups_;
     std::vector<Ref<GameObject>> bullets_;
+    AutopilotDaily daily_{report_};
     // Bought in the shop before the run they belong to starts.
     std::string pendingBought_;
     std::string failure_;

@@ -2,17 +2,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
 #include "app/AutopilotAds.h"
+#include "app/RecordingCheck.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
@@ -66,7 +69,8 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     std::string line;
     if (!in || !std::getline(in, line)) { error = "cannot read " + path; return false; }
     rec.header = nlohmann::json::parse(line, nullptr, false);
-    if (rec.header.is_discarded() || !rec.header.contains("seed")) { error = path + ": not a recording"; return false; }
+    if (rec.header.is_discarded() || !rec.header.is_object()) { error = path + ": not a recording"; return false; }
+    if (std::string why; !CheckRecordingHeader(rec.header, why)) { error = path + ": line 1: " + why; return false; }
     while (std::getline(in, line)) {
         if (line.rfind("H ", 0) == 0) {
             HttpAnswer answer;
@@ -77,6 +81,26 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
         InputState s;
         if (!InputState::Parse(line, s)) { error = path + ": bad frame " + std::to_string(rec.frames.size() + 1); return false; }
         rec.frames.push_back(s);
+    }
+    return true;
+}
+
+// The recorded maker address and ad network settings, typed as the flags are.
+bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
+    if (h.contains("maker")) {
+        if (!h["maker"].is_string()) { error = "\"maker\": expected a string"; return false; }
+        o.maker = h["maker"].get<std::string>();
+    }
+    const std::pair<const char*, std::vector<std::string>*> lists[] = {
+        {"adFill", &o.adFill}, {"adLatency", &o.adLatency}, {"adFailure", &o.adFailure}};
+    for (const auto& [field, list] : lists) {
+        if (!h.contains(field)) continue;
+        const auto& v = h[field];
+        if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const auto& e) { return e.is_string(); })) {
+            error = std::string("\"") + field + "\": expected a list of strings";
+            return false;
+        }
+        *list = v.get<std::vector<std::string>>();
     }
     return true;
 }
@@ -108,11 +132,10 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         Input::StartReplay(replay.frames);
         Http::StartReplay(std::move(replay.http));
         // The same addresses and ad network settings, so the recorded answers match.
-        o.maker = h.value("maker", "");
-        o.adFill = h.value("adFill", std::vector<std::string>{});
-        o.adLatency = h.value("adLatency", std::vector<std::string>{});
-        o.adFailure = h.value("adFailure", std::vector<std::string>{});
-        if (std::string error; !Session::UseProduct(o, error)) { err << "zelvo: " << o.replayPath << ": " << error << "\n"; return 2; }
+        if (std::string error; !ReadAdSettings(h, o, error) || !Session::UseProduct(o, error)) {
+            err << "zelvo: " << o.replayPath << ": line 1: " << error << "\n";
+            return 2;
+        }
     }
     SandboxAdNetwork::Seed(seed);
 
@@ -148,7 +171,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
 
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         err << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
-        return 2;
+        // A scene that exists but does not load is a bad asset; an unknown name is a bad flag.
+        return SceneBuilder::SceneExists(o.scene) ? 1 : 2;
     }
 
     RunReport report;
