@@ -138,7 +138,8 @@ void Autopilot::Drive() {
     }
     if (!game->gameStarted) {
         if (const auto daily = daily_.Next(*game)) {
-            if (*daily) Click(**daily);
+            if (daily->day) Click(*daily->day);
+            else if (daily->page) ClickFirst(daily->page, {daily->control});
             return;
         }
         if (game->shopMenu && game->shopMenu->gameObject->activeInHierarchy()) {
