@@ -42,13 +42,6 @@ void ScalePanel(GameObject& panel, Vector3 to) {
     Tween::CancelAll(*panel.transform());
     Tween::ScaleTo(*panel.transform(), to, kPanelTime, {.ease = EaseType::easeInCirc, .delay = kPanelDelay});
 }
-// The reward-ready reminder goes through the notification component's scheduler where it has one.
-template <class N>
-void ScheduleRewardReminder(N& notification) {
-    if constexpr (requires { notification.SetNotification(24, 0, 0, "", "", ""); })
-        notification.SetNotification(24, 0, 0, "Today Reward", "Today Reward is available Tap to play and claim",
-                                     "game_reward");
-}
 }  // namespace
 
 void DailyReward::Describe(Fields<DailyReward>& f) {
@@ -169,11 +162,7 @@ void DailyReward::ClaimedNow() {
     isGain = false;
     SetDay(GetDay() + 1);
     gameObject->SendMessage("StartNextTime");
-    if (JNotification* notification = JNotification::instance.Get()) {
-        Prefs::SetInt(PrefKeys::IsNotificationSet, 0);
-        ScheduleRewardReminder(*notification);
-        notification->SetEngagementNotification();
-    }
+    if (JNotification::instance) JNotification::instance->ScheduleDailyRewardReminder();
     Invoke("UnLoadRewardPanel", kCloseAfterClaim);
 }
 
