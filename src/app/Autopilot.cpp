@@ -122,7 +122,8 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->continueGameCanvas)) {
-        // A continue needs a rewarded video; the bot declines.
+        // A continue needs a rewarded video: the bot asks once, and declines if none came.
+        if (ads_.Offer(game->continueGameCanvas.Get()) && ClickFirst(game->continueGameCanvas.Get(), {"ContinueGame"})) return;
         ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FaileGame"});
         return;
     }
@@ -145,6 +146,7 @@ void Autopilot::Drive() {
             Shop(*game->shopMenu);
             return;
         }
+        if (ads_.Offer(game->menuCanves.Get()) && ClickFirst(game->menuCanves.Get(), {"WatchVideoToGet500"})) return;
         ClickFirst(game->menuCanves.Get(), {"ShowingPage=Store", "StartGame"});
         return;
     }
@@ -181,6 +183,7 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
                     return;
                 }
     }
+    if (ads_.Offer(&page) && ClickFirst(&page, {"ButtonWatchVideoToGetMorkeys"})) return;
     ClickFirst(&page, {"ButtonNothanks", "ClousePrizeMachine"});
 }
 
