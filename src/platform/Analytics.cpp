@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/DeviceClock.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/ServiceData.h"
 #include "platform/ServiceSettings.h"
+
+ZELVO_RESET_WITH(&Analytics::Reset);
 
 namespace {
 int sent = 0;

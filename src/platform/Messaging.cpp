@@ -5,9 +5,12 @@
 #include <random>
 #include <vector>
 
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/ServiceData.h"
 #include "platform/Time.h"
+
+ZELVO_RESET_WITH(&Messaging::Reset);
 
 namespace {
 constexpr float kPollSeconds = 0.5f;
