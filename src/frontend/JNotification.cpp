@@ -105,4 +105,10 @@ void JNotification::SetEngagementNotification() {
                          std::string(engageMentID), {}, {});
 }
 
+void JNotification::ScheduleDailyRewardReminder() {
+    Prefs::SetInt(PrefKeys::IsNotificationSet, 0);
+    SetNotification(24, 0, 0, "Today Reward", "Today Reward is available Tap to play and claim", std::string(rewardID));
+    SetEngagementNotification();
+}
+
 void JNotification::ToastMessage(const std::string& msg) { Toast::Show(msg); }

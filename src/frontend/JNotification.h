@@ -34,6 +34,8 @@ public:
                           std::optional<int> badgeNumber, bool reschedule, const std::string& channelId,
                           const std::string& smallIcon, const std::string& largeIcon);
     void SetEngagementNotification();
+    // The reminder of a claimed daily reward, and a fresh come-back trio counted from the claim.
+    void ScheduleDailyRewardReminder();
     void ToastMessage(const std::string& msg);
 
     static void Describe(Fields<JNotification>& f) {

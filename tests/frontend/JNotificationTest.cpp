@@ -109,6 +109,7 @@ TEST_F(JNotificationTest, WithoutTheRemoteFlagOrItsHolderNothingIsRegisteredOrSc
         notification->InitializeNotification();
         notification->SetEngagementNotification();
         notification->SetNotification(1, 0, 0, "Title", "Body", "game_reward");
+        notification->ScheduleDailyRewardReminder();
         EXPECT_FALSE(notification->isInitialize) << c.name;
         EXPECT_TRUE(service->channels.empty()) << c.name;
         EXPECT_TRUE(NotificationStore::All().empty()) << c.name;
@@ -149,12 +150,8 @@ TEST_F(JNotificationTest, SetNotificationAddsMinutesHoursAndSeconds) {
 }
 
 TEST_F(JNotificationTest, TheDailyRewardReminderComesWithAFreshTrio) {
-    // What the daily reward's claim does at 10:00.
     Prefs::SetInt(PrefKeys::IsNotificationSet, 1);
-    Prefs::SetInt(PrefKeys::IsNotificationSet, 0);
-    notification->SetNotification(24, 0, 0, "Today Reward", "Today Reward is available Tap to play and claim",
-                                  "game_reward");
-    notification->SetEngagementNotification();
+    notification->ScheduleDailyRewardReminder();
     EXPECT_EQ(Prefs::GetInt(PrefKeys::IsNotificationSet), 1);
     std::vector<Expected> expected = kTrioFromTen;
     expected.push_back({"12/25/2026 10:00:00", "game_reward", "Today Reward",
