@@ -126,7 +126,8 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->continueGameCanvas)) {
-        // A continue needs a rewarded video; the bot declines.
+        // A continue needs a rewarded video: the bot asks once, and declines if none came.
+        if (ads_.Offer(game->continueGameCanvas.Get()) && ClickFirst(game->continueGameCanvas.Get(), {"ContinueGame"})) return;
         ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FaileGame"});
         return;
     }
@@ -149,6 +150,7 @@ void Autopilot::Drive() {
             Shop(*game->shopMenu);
             return;
         }
+        if (ads_.Offer(game->menuCanves.Get()) && ClickFirst(game->menuCanves.Get(), {"WatchVideoToGet500"})) return;
         ClickFirst(game->menuCanves.Get(), {"ShowingPage=Store", "StartGame"});
         return;
     }
@@ -185,6 +187,7 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
                     return;
                 }
     }
+    if (ads_.Offer(&page) && ClickFirst(&page, {"ButtonWatchVideoToGetMorkeys"})) return;
     ClickFirst(&page, {"ButtonNothanks", "ClousePrizeMachine"});
 }
 
@@ -307,6 +310,8 @@ void Autopilot::Observe() {
             current_.secondsAlive += Time::deltaTime;
         current_.pursuersDestroyed = std::max(current_.pursuersDestroyed, game->policeKilledCount);
         if (Active(game->prizeMachineCanves)) current_.prizeMachineOpened = true;
+        const int live = static_cast<int>(Engine::Get().ActiveScene().Objects().size());
+        current_.peakLiveObjects = std::max(current_.peakLiveObjects, live);
         WatchPlayer(*game);
         WatchPickupsAndBullets(*game);
         if (game->isGameOver && gameOverSince_ < 0) gameOverSince_ = Time::unscaledTimeAsDouble;

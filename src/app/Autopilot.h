@@ -4,6 +4,7 @@
 #include <vector>
 #include <string_view>
 
+#include "app/AutopilotAds.h"
 #include "app/AutopilotDaily.h"
 #include "app/AutopilotFrontEnd.h"
 #include "app/RunReport.h"
@@ -47,6 +48,7 @@ private:
     void WatchPickupsAndBullets(ZelvoGameController& game);
 
     RunReport& report_;
+    AutopilotAds ads_;
     AutopilotFrontEnd frontEnd_;
     double secondsPerRun_;
     int runs_;

@@ -28,6 +28,7 @@ std::string RunReport::ToJson() const {
         run["carBought"] = r.carBought;
         run["coinsSpent"] = r.coinsSpent;
         run["coinsWonFromBoxes"] = r.coinsWonFromBoxes;
+        run["peakLiveObjects"] = r.peakLiveObjects;
         j["runs"].push_back(run);
     }
     j["dailyClaims"] = nlohmann::ordered_json::array();
@@ -36,6 +37,9 @@ std::string RunReport::ToJson() const {
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
+    j["adsShown"] = adsShown;
+    j["videoPayouts"] = videoPayouts;
+    j["continuesByVideo"] = continuesByVideo;
     j["linksOpened"] = linksOpened;
     nlohmann::ordered_json front;
     front["scenesEntered"] = nlohmann::ordered_json::array();

@@ -22,6 +22,8 @@ struct RunRecord {
     std::string carBought;
     int coinsSpent = 0;
     int coinsWonFromBoxes = 0;
+    // Most objects in the scene at once during the run: spawns that are never removed show here.
+    int peakLiveObjects = 0;
 };
 
 // One day of the daily reward calendar claimed by the autopilot.
@@ -39,6 +41,10 @@ struct RunReport {
     int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
+    // Full-screen ads by kind, then network; rewards paid by videos; continues bought by a video.
+    std::map<std::string, std::map<std::string, int>> adsShown;
+    std::map<std::string, int> videoPayouts;
+    int continuesByVideo = 0;
     // Links the game handed to the opener, in order.
     std::vector<std::string> linksOpened;
     // The front end: the scenes entered with the game time of each load, whether the bot

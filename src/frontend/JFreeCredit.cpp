@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/EngineStatics.h"
 #include "platform/LinkOpener.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "services/JAllCalls.h"
@@ -68,6 +69,7 @@ void JFreeCredit::WatchYouTubeVideo() {
 void JFreeCredit::OnApplicationFocus(bool focused) {
     if (!focused) return;
     const float away = Time::time - nativeOutTime;
+    const PrefTransaction payout;
     if (freeCreditType == "YouTubeBy" || freeCreditType == "YouTube") {
         if (away < kQuickReturnSeconds && subscriptionCount < 1) {
             ++subscriptionCount;

@@ -31,7 +31,7 @@ void SignInPage::Continue() {
     Prefs::SetString(PrefKeys::IsPrivacyAccept, "true");
     Prefs::SetInt(PrefKeys::IsAccepted, 1);
     // The ad networks start only now that the acceptance is stored.
-    if (JAdController::instance) JAdController::instance->Call("InitializeAdsAfterAgeSelection");
+    if (JAdController::instance) JAdController::instance->InitializeAdsAfterAgeSelection();
     Show(privacyPage, false);
     if (isGoogleServicesAvailable) {
         Show(signInPage, true);

@@ -5,9 +5,10 @@
 #include "platform/EngineStatics.h"
 
 namespace {
+// Never destroyed: components torn down at exit (the kept services root) still log.
 std::vector<LogLine>& Store() {
-    static std::vector<LogLine> lines;
-    return lines;
+    static auto* lines = new std::vector<LogLine>;
+    return *lines;
 }
 // Long soak runs must not grow without bound.
 constexpr size_t kMaxLines = 100000;
@@ -17,6 +18,7 @@ void LogSink::Write(LogLevel level, std::string_view text) {
     auto& lines = Store();
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
     lines.push_back({level, std::string(text)});
+    if (observer) observer(level, text);
     if (!echoToStderr) return;
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "services/JFacebook.h"
@@ -177,6 +178,7 @@ bool JAllCalls::IsConnectedWithGoogle() {
 
 void JAllCalls::CallBackSignInGoogle() {
     if (IsSignInGoogleCreditGet()) return;
+    const PrefTransaction claim;
     // The flag goes first so that a second callback cannot pay again.
     SetIsSignInGoogleCreditGet("true");
     if (JNotification::instance) JNotification::instance->ToastMessage("Successfully Get 250 Coins for Sign In");
@@ -351,6 +353,8 @@ void JAllCalls::OnApplicationFocus(bool focused) {
 
 void JAllCalls::ReturnFromShare(float away, int& quickReturns, void (*setFlag)(const std::string&), int reward,
                                 const std::string& paid) {
+    // The flag and the coins of a payout land together or not at all.
+    const PrefTransaction payout;
     if (away >= kQuickReturnSeconds) {
         nativeOutTime = Time::time;
         setFlag("true");
@@ -370,6 +374,7 @@ void JAllCalls::ReturnFromShare(float away, int& quickReturns, void (*setFlag)(c
 }
 
 void JAllCalls::ReturnFromSubscribe(float away) {
+    const PrefTransaction payout;
     if (away >= kQuickReturnSeconds) {
         nativeOutTime = Time::time;
         if (JFreeCredit::instance) JFreeCredit::instance->SubscribeSuccessfully();
