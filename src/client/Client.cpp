@@ -12,6 +12,7 @@
 #include "client/InputCollector.h"
 #include "client/PngWriter.h"
 #include "client/Renderer.h"
+#include "client/RatingSheetView.h"
 #include "client/SystemSheets.h"
 #include "client/TestAdView.h"
 #include "platform/SandboxAdScreen.h"
@@ -101,6 +102,7 @@ int RunClient(const ClientOptions& options) {
             next.leftGame = leftWindow;
             next.returnedToGame = backInWindow;
             SystemSheets::HandleInput(next);
+            RatingSheetView::HandleInput(next);
             GameServicesScreens::HandleInput(next);
         }
         if (options.beforeTick) options.beforeTick();

@@ -8,6 +8,7 @@
 #include "client/FillGeometry.h"
 #include "client/GameServicesScreens.h"
 #include "client/NotificationBannerView.h"
+#include "client/RatingSheetView.h"
 #include "client/SystemSheets.h"
 #include "client/TestAdView.h"
 #include "platform/Button.h"
@@ -374,6 +375,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     GameServicesScreens::Draw(*this, width_, height_);
     NotificationBannerView::Draw(*this, width_, height_);
     TestAdView::Draw(*this);
+    RatingSheetView::Draw(*this);
     SystemSheets::Draw(*this);
     Flush();
     glDisable(GL_BLEND);
