@@ -1,0 +1,24 @@
+#include "promo/PromoPicture.h"
+
+#include "platform/GameObject.h"
+#include "promo/PromoSources.h"
+
+std::shared_ptr<const Sprite> PromoPicture::Of(const TextureSlot* slot) {
+    if (!slot) return nullptr;
+    return Sprite::Whole(slot->texture);
+}
+
+void PromoPicture::Show(Image* image, std::shared_ptr<const Sprite> picture) {
+    if (!image) return;
+    image->picture = std::move(picture);
+}
+
+void PromoPicture::AddOpen(Button* button, const std::string& url) {
+    if (!button) return;
+    button->AddListener([url] { PromoSources::OpenLink(url); });
+}
+
+void PromoPicture::AddOpen(Image* image, const std::string& url) {
+    if (!image) return;
+    AddOpen(image->gameObject->GetComponent<Button>(), url);
+}
