@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -18,29 +17,41 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The most the game accepts as a configuration answer from the network.
+constexpr std::size_t kMaxConfigBytes = 1 << 20;
 
 // Byte for byte: a trailing line break is part of the last section, as in the game.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+// Stops one byte past the limit, so that an endless source (/dev/zero) ends at once.
+std::optional<std::string> ReadAtMost(std::istream& in, std::string& error) {
     std::string text;
     char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-    if (std::ferror(file.get())) {
-        error = std::strerror(errno);
+    while (text.size() <= kMaxConfigBytes && in.read(buffer, sizeof buffer).gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "read error";
+        return std::nullopt;
+    }
+    if (text.size() > kMaxConfigBytes) {
+        error = "larger than " + std::to_string(kMaxConfigBytes) + " bytes, the most the game accepts";
         return std::nullopt;
     }
     return text;
 }
 
-std::string ReadStdin() { return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}; }
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    if (path == "-") return ReadAtMost(std::cin, error);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = std::strerror(EISDIR);
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return ReadAtMost(file, error);
+}
 
 OrderedJson ToJson(const MoreGameDetail& game) {
     return {{"comId", game.comId},
@@ -102,7 +113,7 @@ OrderedJson ToJson(const AdsDataHelper& helper, bool adsDisabled, const std::vec
 
 int RunConfigCheck(const std::string& path, const std::string& appVersion, std::ostream& out, std::ostream& err) {
     std::string error;
-    const std::optional<std::string> text = path == "-" ? std::optional(ReadStdin()) : ReadFile(path, error);
+    const std::optional<std::string> text = ReadFile(path, error);
     if (!text) {
         err << "config check: cannot read " << path << ": " << error << '\n';
         return 2;

@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,6 +45,9 @@ void RestorePrefs(const nlohmann::json& entries) {
     }
     Prefs::Use(std::move(store));
 }
+
+// Streams keep no error code of their own; errno still holds the last one of the write.
+std::string WriteError() { return errno ? std::strerror(errno) : "write failed"; }
 
 struct Recording {
     nlohmann::json header;
@@ -102,9 +107,16 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         Input::recording = true;
     }
 
+    // Opened before the run, so that a bad path fails at once rather than after it.
+    std::ofstream reportFile;
+    if (o.autopilot && !o.reportPath.empty()) {
+        reportFile.open(o.reportPath);
+        if (!reportFile) { err << "zelvo: cannot write " << o.reportPath << "\n"; return 2; }
+    }
+
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         err << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
-        return 1;
+        return 2;
     }
 
     RunReport report;
@@ -115,6 +127,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     const long maxFrames = o.frames ? *o.frames
                            : o.autopilot ? static_cast<long>(o.runs * (o.seconds.value_or(kDefaultRunCap) + kMenuAllowance) / kStep)
                                          : static_cast<long>(o.seconds.value_or(10) / kStep);
+    int code = 0;
     for (long frame = 0; frame < maxFrames; ++frame) {
         if (pilot) pilot->Drive();
         Engine::Get().Tick(kStep);
@@ -124,19 +137,30 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         }
         if (Input::ReplayFinished()) break;
     }
-    if (record) {
+    if (record.is_open()) {
+        errno = 0;
         for (const InputState& s : Input::recorded) record << s.Serialize() << "\n";
         Input::recording = false;
+        record.close();
+        // A recording cut short would replay as something else; say so instead.
+        if (!record) {
+            err << "zelvo: cannot write the recording " << o.recordPath << ": " << WriteError() << "\n";
+            code = 1;
+        }
     }
-    if (!pilot) return 0;
+    if (!pilot) return code;
     pilot->Finish();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;
     } else {
-        std::ofstream file(o.reportPath);
-        if (!file) { err << "zelvo: cannot write " << o.reportPath << "\n"; return 2; }
-        file << json;
+        errno = 0;
+        reportFile << json;
+        reportFile.close();
+        if (!reportFile) {
+            err << "zelvo: cannot write the report " << o.reportPath << ": " << WriteError() << "\n";
+            return 1;
+        }
     }
-    return 0;
+    return code;
 }

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/ServiceData.h"
 #include "platform/SqlitePrefStore.h"
 #include "platform/Time.h"
 
@@ -19,7 +20,9 @@ bool Session::OpenStore(const std::string& dataDir, std::string& error) {
         error = "cannot use the data directory " + (dataDir.empty() ? std::string("(default)") : dataDir);
         return false;
     }
-    Prefs::Use(std::make_unique<SqlitePrefStore>(DataDirectory::PrefsFile(*dir)));
+    auto store = std::make_unique<SqlitePrefStore>(DataDirectory::PrefsFile(*dir));
+    ServiceData::Attach(*dir, store->File(), store->IsPersistent());
+    Prefs::Use(std::move(store));
     return true;
 }
 
@@ -42,5 +45,8 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
     }
     if (options.replayPath.empty() && !OpenStore(options.dataDir, error)) return false;
+    // The player's own clock, kept with their data; a set --now or a replay stores nothing.
+    if (options.replayPath.empty() && options.now.empty())
+        DeviceClock::UseAnchorFile(DataDirectory::Resolve(options.dataDir) / "clock-anchor");
     return true;
 }

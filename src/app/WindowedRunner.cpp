@@ -23,7 +23,7 @@ int RunWindowed(const Options& options) {
     Engine::Reset();
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         std::cerr << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
-        return 1;
+        return 2;
     }
     RunReport report;
     report.seed = seed;

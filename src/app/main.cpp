@@ -1,10 +1,16 @@
 #include <CLI/CLI.hpp>
+#include <climits>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 
 #include "BuildInfo.h"
 #include "app/ConfigCheckCommand.h"
 #include "app/HeadlessRunner.h"
+#include "app/NotificationsCommand.h"
+#include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/SceneCheckCommand.h"
@@ -30,7 +36,7 @@ bool ParseWindowSize(const std::string& text, Options& o) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     CLI::App app{"Zelvo Pursuit"};
     app.set_version_flag("--version", std::string("zelvo ") + kAppVersion);
     Options o;
@@ -42,27 +48,29 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", o.autopilot, "let the bot play whole sessions");
     app.add_flag("--dev", o.dev, "development mode: editor-only log lines");
     app.add_flag("--mobile", o.mobile, "behave as on a phone (full-lock steering by screen half)");
-    auto* framesOpt = app.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
+    auto* framesOpt = app.add_option("--frames", frames, "frames to run")->check(OptionChecks::Number(false, INT_MAX));
     auto* secondsOpt = app.add_option("--seconds", seconds, "seconds of game time to run (per run with --autopilot)")
-                           ->check(CLI::PositiveNumber);
+                           ->check(OptionChecks::Number(false, OptionChecks::kMaxSeconds));
     framesOpt->excludes(secondsOpt);
-    auto* seedOpt = app.add_option("--seed", seed, "random seed");
-    app.add_option("--data-dir", o.dataDir, "folder of the preference store");
-    app.add_option("--now", o.now, "start the device clock at \"MM/dd/yyyy HH:mm:ss\"");
-    app.add_option("--scene", o.scene, "first scene");
-    app.add_option("--runs", o.runs, "autopilot runs")->check(CLI::PositiveNumber);
-    app.add_option("--report", o.reportPath, "write the run report here instead of standard output");
-    app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file");
+    auto* seedOpt = app.add_option("--seed", seed, "random seed")->check(OptionChecks::Seed());
+    app.add_option("--data-dir", o.dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
+    app.add_option("--now", o.now, "start the device clock at \"MM/dd/yyyy HH:mm:ss\"")->check(OptionChecks::NonEmpty());
+    app.add_option("--scene", o.scene, "first scene")->check(OptionChecks::NonEmpty());
+    app.add_option("--runs", o.runs, "autopilot runs")->check(OptionChecks::Number(false, INT_MAX));
+    app.add_option("--report", o.reportPath, "write the run report here instead of standard output")
+        ->check(OptionChecks::NonEmpty());
+    app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file")
+        ->check(OptionChecks::NonEmpty());
     app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
-    app.add_option("--window", window, "window size WxH");
+    app.add_option("--window", window, "window size WxH")->check(OptionChecks::NonEmpty());
     app.add_flag("--fullscreen", o.fullscreen, "fullscreen window");
-    app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit");
+    app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit")->check(OptionChecks::NonEmpty());
     app.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")
-        ->check(CLI::NonNegativeNumber);
+        ->check(OptionChecks::Number(true, OptionChecks::kMaxSeconds));
 
     std::string dataDir;
     auto* prefs = app.add_subcommand("prefs", "inspect and edit the preference store");
-    prefs->add_option("--data-dir", dataDir, "folder of the preference store");
+    prefs->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
     prefs->require_subcommand(1);
     prefs->add_subcommand("dump", "print every key with its type and value as JSON");
     std::string key, type, value;
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
     set->add_option("TYPE", type)->required()->check(CLI::IsMember({"int", "float", "string"}));
     set->add_option("VALUE", value)->required();
     for (auto* sub : {get, set, prefs->get_subcommand("dump")})
-        sub->add_option("--data-dir", dataDir, "folder of the preference store");
+        sub->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
 
     auto* scene = app.add_subcommand("scene", "scene and template files");
     scene->require_subcommand(1);
@@ -85,6 +93,9 @@ int main(int argc, char** argv) {
     auto* configCheck = config->add_subcommand("check", "parse a configuration text and print its records");
     configCheck->add_option("FILE", configFile, "file, or - for standard input")->required();
     configCheck->add_option("--app-version", appVersion, "app version for the disabled-versions check");
+
+    auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
+    notifications->add_option("--data-dir", dataDir, "folder of the preference store");
 
     try {
         app.parse(argc, argv);
@@ -103,6 +114,11 @@ int main(int argc, char** argv) {
         if (get->parsed()) return PrefsGet(key, std::cout, std::cerr);
         return PrefsSet(key, type, value, std::cout, std::cerr);
     }
+    if (notifications->parsed()) {
+        std::string error;
+        if (!Session::OpenStore(dataDir, error)) return Fail(error);
+        return ListNotifications(std::cout);
+    }
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
 
@@ -119,4 +135,18 @@ int main(int argc, char** argv) {
     std::string error;
     if (!Session::Prepare(o, seedUsed, error)) return Fail(error);
     return RunHeadless(o, seedUsed, std::cout, std::cerr);
+}
+
+int main(int argc, char** argv) {
+    // A closed pipe must come back as a failed write that is reported, not end the process unheard.
+    std::signal(SIGPIPE, SIG_IGN);
+    int code = Run(argc, argv);
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        std::cerr << "zelvo: cannot write to standard output: " << (errno ? std::strerror(errno) : "write failed")
+                  << "\n";
+        if (code == 0) code = 1;
+    }
+    return code;
 }

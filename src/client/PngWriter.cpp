@@ -30,5 +30,6 @@ bool PngWriter::WriteBottomUp(const std::string& path, int width, int height, co
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    // A full disk shows only when the last buffered bytes go out.
+    return std::fflush(file.get()) == 0 && !std::ferror(file.get()) && std::fclose(file.release()) == 0;
 }

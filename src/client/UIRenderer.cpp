@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/FillGeometry.h"
+#include "client/NotificationBannerView.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -330,6 +331,18 @@ void UIRenderer::DrawToast() {
     DrawString(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade}, false, {0, 0, 0, 0});
 }
 
+void UIRenderer::Panel(const UIRect& r, Color color, float radius) {
+    angle_ = 0;
+    AddQuad(r, color, {0, 0, 0, 0}, {static_cast<float>(Rounded), r.width, r.height, radius});
+}
+
+void UIRenderer::Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& r, Color color) {
+    angle_ = 0;
+    DrawString(text, px, bold, anchor, r, color, false, {0, 0, 0, 0});
+}
+
+float UIRenderer::TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
+
 void UIRenderer::Render(int width, int height, RenderStats& stats) {
     width_ = width;
     height_ = height;
@@ -365,6 +378,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     }
     angle_ = 0;
     DrawToast();
+    NotificationBannerView::Draw(*this, width_, height_);
     Flush();
     glDisable(GL_BLEND);
     stats_ = nullptr;

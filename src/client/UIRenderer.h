@@ -35,6 +35,12 @@ public:
     // The shader mode and corner radius (pixels) of a sprite name drawn at a size.
     static Mode ModeOf(const std::string& sprite, float width, float height, float& radius);
 
+    // For the overlays of the platform's services (notification banner, game-services
+    // screens), in window pixels from the bottom left, drawn over the scene's UI.
+    void Panel(const UIRect& rect, Color color, float radius);
+    void Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& rect, Color color);
+    float TextWidth(const std::string& text, int px, bool bold);
+
 private:
     struct Vertex {
         Vector2 position, local;

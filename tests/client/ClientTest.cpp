@@ -44,6 +44,18 @@ TEST_F(ClientTest, ScreenshotModeStepsFixedFramesAndWritesAPng) {
     std::filesystem::remove(path);
 }
 
+TEST_F(ClientTest, ScreenshotThatCannotBeWrittenFails) {
+    GameObject* cam = Make("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    ClientOptions o;
+    o.width = 160;
+    o.height = 120;
+    o.screenshotPath = "/dev/full";
+    o.screenshotAfter = 0.1f;
+    EXPECT_EQ(RunClient(o), 1);
+}
+
 TEST_F(ClientTest, FinishedEndsTheLoop) {
     int ticks = 0;
     ClientOptions o;
