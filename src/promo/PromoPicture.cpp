@@ -10,6 +10,8 @@ std::shared_ptr<const Sprite> PromoPicture::Of(const TextureSlot* slot) {
 
 void PromoPicture::Show(Image* image, std::shared_ptr<const Sprite> picture) {
     if (!image) return;
+    // Picture widgets stay see-through over their placeholder until a picture arrives.
+    if (picture) image->color.a = 1;
     image->picture = std::move(picture);
 }
 
