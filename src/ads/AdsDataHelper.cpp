@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/TextFormat.h"
 
+ZELVO_COMPONENT(AdsDataHelper);
+
 namespace {
 
 constexpr std::size_t kSectionCount = 20;
@@ -48,6 +50,8 @@ MoreGameDetail ParseGame(std::string_view value) {
 }
 
 }  // namespace
+
+void AdsDataHelper::Awake() { instance = this; }
 
 void AdsDataHelper::Initialize(std::string_view text) {
     strFull = text;

@@ -10,12 +10,17 @@
 #include "ads/MoreGameDetail.h"
 #include "ads/VersionToDisable.h"
 #include "ads/VisitorDetail.h"
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Ref.h"
 
 // The configuration text of one launch, parsed once into plain records that the ad and
 // promo parts read in place. The records start with the values stored in the scene and
-// keep them wherever the text leaves a piece out.
-class AdsDataHelper {
+// keep them wherever the text leaves a piece out. Tools use it without a scene.
+class AdsDataHelper : public Component {
 public:
+    static inline Ref<AdsDataHelper> instance;
+
     std::string comId;
     std::string appId;
     std::string url;
@@ -36,7 +41,10 @@ public:
     // What the version check compares against; the config check tool sets another one.
     std::string appVersion = kAppVersion;
 
+    void Awake() override;
     void Initialize(std::string_view text);
+
+    static void Describe(Fields<AdsDataHelper>&) {}
 
 private:
     std::int32_t sno = 0;

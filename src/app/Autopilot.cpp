@@ -40,18 +40,20 @@ std::vector<Button*> PressableButtons(GameObject* page) {
     return out;
 }
 
-bool CallsMethod(const Button& b, std::string_view method) {
+// "Method" or "Method=argument": a button that calls it.
+bool CallsMethod(const Button& b, std::string_view control) {
+    const size_t eq = control.find('=');
+    const std::string_view method = control.substr(0, eq);
     for (const PersistentCall& c : b.onClick)
-        if (c.method == method) return true;
+        if (c.method == method && (eq == std::string_view::npos || c.argument.AsString() == control.substr(eq + 1)))
+            return true;
     return false;
 }
 
-bool NameHas(const Button& b, std::string_view part) {
-    std::string name = b.gameObject->name;
-    std::string p(part);
-    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-    std::transform(p.begin(), p.end(), p.begin(), ::tolower);
-    return name.find(p) != std::string::npos;
+std::string PathOf(const GameObject& obj) {
+    std::string path;
+    for (const Transform* t = obj.transform(); t; t = t->parent()) path = "/" + t->gameObject->name + path;
+    return path;
 }
 }  // namespace
 
@@ -67,15 +69,19 @@ void Autopilot::Click(const Button& button) {
     clickPhase_ = 1;
 }
 
-bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_view> methods,
-                           std::initializer_list<std::string_view> names) {
+bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_view> controls) {
     const auto buttons = PressableButtons(page);
-    for (std::string_view m : methods)
+    for (std::string_view m : controls)
         for (Button* b : buttons)
             if (CallsMethod(*b, m)) { Click(*b); return true; }
-    for (std::string_view n : names)
-        for (Button* b : buttons)
-            if (NameHas(*b, n)) { Click(*b); return true; }
+    // Nothing to press yet is fine (a page still animating in); no such control at all is a content fault.
+    if (!page) return false;
+    for (const Button* b : page->GetComponentsInChildren<Button>(true))
+        for (std::string_view m : controls)
+            if (CallsMethod(*b, m)) return false;
+    std::string wanted;
+    for (std::string_view m : controls) wanted += (wanted.empty() ? "" : " or ") + std::string(m);
+    if (failure_.empty()) failure_ = "autopilot: no control under " + PathOf(*page) + " calls " + wanted;
     return false;
 }
 
@@ -108,16 +114,16 @@ void Autopilot::Drive() {
 
     if (PopUpPage* popUp = PopUpPage::instance.Get(); popUp && Active(popUp->panel)) {
         // A message page covers the screen: read it and close it.
-        ClickFirst(popUp->panel.Get(), {}, {"ok", "close"});
+        ClickFirst(popUp->panel.Get(), {"SetActive=False"});
         return;
     }
     if (Active(game->firstTimeHelpPanel)) {
-        ClickFirst(game->firstTimeHelpPanel.Get(), {"CloseFirstTimeHelp"}, {"close", "ok"});
+        ClickFirst(game->firstTimeHelpPanel.Get(), {"CloseFirstTimeHelp"});
         return;
     }
     if (Active(game->continueGameCanvas)) {
         // A continue needs a rewarded video; the bot declines.
-        ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FailGame", "FaileGame"}, {"close", "no"});
+        ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FaileGame"});
         return;
     }
     if (Active(game->prizeMachineCanves)) {
@@ -126,7 +132,7 @@ void Autopilot::Drive() {
     }
     if (game->isGameOver) {
         if (gameOverSince_ >= 0 && Time::unscaledTimeAsDouble - gameOverSince_ >= kGameOverWait)
-            ClickFirst(game->gameOverCanvas.Get(), {"ButtonClaimRewardCar", "Restart", "Checklastpage"}, {"restart"});
+            ClickFirst(game->gameOverCanvas.Get(), {"ButtonClaimRewardCar", "Restart", "Checklastpage"});
         return;
     }
     if (!game->gameStarted) {
@@ -134,7 +140,7 @@ void Autopilot::Drive() {
             Shop(*game->shopMenu);
             return;
         }
-        ClickFirst(game->menuCanves.Get(), {"StartGame", "OpenShop", "ShowShop"}, {"play", "start"});
+        ClickFirst(game->menuCanves.Get(), {"ShowingPage=Store", "StartGame"});
         return;
     }
     if (inRun_ && current_.secondsAlive >= secondsPerRun_ + kGiveUpGrace && !Active(game->pauseCanvas)) {
@@ -145,7 +151,7 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->pauseCanvas)) {
-        ClickFirst(game->pauseCanvas.Get(), {"Restart"}, {"restart"});
+        ClickFirst(game->pauseCanvas.Get(), {"Restart"});
         return;
     }
     // Past its driving time the bot circles on the spot and lets the pursuers end the run.
@@ -170,7 +176,7 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
                     return;
                 }
     }
-    ClickFirst(&page, {"ButtonNothanks"}, {"nothanks", "close"});
+    ClickFirst(&page, {"ButtonNothanks", "ClousePrizeMachine"});
 }
 
 int Autopilot::ChooseCar(const ZelvoShop& shop) const {
@@ -192,7 +198,7 @@ int Autopilot::ChooseCar(const ZelvoShop& shop) const {
 
 void Autopilot::Shop(ZelvoShop& shop) {
     if (ZelvoShop::isprocar) {
-        ClickFirst(shop.gameObject, {}, {"tabcars"});
+        ClickFirst(shop.gameObject, {"ChangeCarMode=0"});
         return;
     }
     // One purchase per visit: once a car is bought, drive it.

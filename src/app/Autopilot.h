@@ -25,14 +25,16 @@ public:
     void Drive();
     // Reads the game after the frame.
     void Observe();
-    bool Finished() const { return static_cast<int>(report_.runs.size()) >= runs_; }
+    bool Finished() const { return static_cast<int>(report_.runs.size()) >= runs_ || !failure_.empty(); }
+    // Set when a control the bot needs is not in the scene at all; the session then ends with it.
+    const std::string& Failure() const { return failure_; }
     // Final balance and best score, read back from the store.
     void Finish();
 
 private:
     void Click(const Button& button);
-    bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> methods,
-                    std::initializer_list<std::string_view> names = {});
+    // Presses the first pressable button calling one of the controls ("Method" or "Method=argument").
+    bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> controls);
     void Steer(ZelvoGameController& game);
     void Shop(ZelvoShop& shop);
     int ChooseCar(const ZelvoShop& shop) const;
@@ -75,5 +77,6 @@ private:
     std::vector<Ref<GameObject>> bullets_;
     // Bought in the shop before the run they belong to starts.
     std::string pendingBought_;
+    std::string failure_;
     int pendingSpent_ = 0;
 };

@@ -11,7 +11,9 @@
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
@@ -52,6 +54,7 @@ std::string WriteError() { return errno ? std::strerror(errno) : "write failed";
 struct Recording {
     nlohmann::json header;
     std::vector<InputState> frames;
+    std::vector<HttpAnswer> http;
 };
 
 bool ReadRecording(const std::string& path, Recording& rec, std::string& error) {
@@ -61,6 +64,12 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     rec.header = nlohmann::json::parse(line, nullptr, false);
     if (rec.header.is_discarded() || !rec.header.contains("seed")) { error = path + ": not a recording"; return false; }
     while (std::getline(in, line)) {
+        if (line.rfind("H ", 0) == 0) {
+            HttpAnswer answer;
+            if (!Http::Parse(line.substr(2), answer)) { error = path + ": bad HTTP answer " + std::to_string(rec.http.size() + 1); return false; }
+            rec.http.push_back(std::move(answer));
+            continue;
+        }
         InputState s;
         if (!InputState::Parse(line, s)) { error = path + ": bad frame " + std::to_string(rec.frames.size() + 1); return false; }
         rec.frames.push_back(s);
@@ -72,6 +81,8 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
     LogSink::echoToStderr = options.dev;
     Engine::Reset();
+    Http::Reset();
+    LinkOpener::Reset();
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {
@@ -88,6 +99,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (h.contains("seconds")) o.seconds = h["seconds"].get<float>();
         if (h.contains("frames")) o.frames = h["frames"].get<int>();
         Input::StartReplay(replay.frames);
+        Http::StartReplay(std::move(replay.http));
     }
 
     std::ofstream record;
@@ -105,6 +117,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         h["prefs"] = SnapshotPrefs();
         record << h.dump() << "\n";
         Input::recording = true;
+        Http::recorded.clear();
+        Http::recording = true;
     }
 
     // Opened before the run, so that a bad path fails at once rather than after it.
@@ -141,6 +155,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         errno = 0;
         for (const InputState& s : Input::recorded) record << s.Serialize() << "\n";
         Input::recording = false;
+        for (const HttpAnswer& a : Http::recorded) record << "H " << Http::Serialize(a) << "\n";
+        Http::recording = false;
         record.close();
         // A recording cut short would replay as something else; say so instead.
         if (!record) {
@@ -149,7 +165,12 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         }
     }
     if (!pilot) return code;
+    if (!pilot->Failure().empty()) {
+        err << "zelvo: " << pilot->Failure() << "\n";
+        return 1;
+    }
     pilot->Finish();
+    report.linksOpened = LinkOpener::opened;
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;

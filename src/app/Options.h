@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Everything the command line can ask of a game session.
 struct Options {
@@ -19,6 +20,10 @@ struct Options {
     std::string reportPath;
     std::string recordPath;
     std::string replayPath;
+    // A maker server for the configuration, the promo pictures and the XML list.
+    std::string maker;
+    // Sandbox ad network overrides, each "NETWORK=VALUE".
+    std::vector<std::string> adFill, adLatency, adFailure;
     // Client only.
     int width = 1280;
     int height = 720;

@@ -34,5 +34,6 @@ std::string RunReport::ToJson() const {
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
+    j["linksOpened"] = linksOpened;
     return j.dump(2) + "\n";
 }

@@ -32,5 +32,7 @@ struct RunReport {
     int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
+    // Links the game handed to the opener, in order.
+    std::vector<std::string> linksOpened;
     std::string ToJson() const;
 };

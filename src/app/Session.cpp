@@ -2,14 +2,18 @@
 
 #include <chrono>
 
+#include "ads/JAds.h"
 #include "platform/Application.h"
 #include "platform/DataDirectory.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/SandboxAdSettings.h"
 #include "platform/ServiceData.h"
 #include "platform/SqlitePrefStore.h"
 #include "platform/Time.h"
@@ -23,6 +27,29 @@ bool Session::OpenStore(const std::string& dataDir, std::string& error) {
     auto store = std::make_unique<SqlitePrefStore>(DataDirectory::PrefsFile(*dir));
     ServiceData::Attach(*dir, store->File(), store->IsPersistent());
     Prefs::Use(std::move(store));
+    return true;
+}
+
+bool Session::UseProduct(const Options& options, std::string& error) {
+    if (!JAds::Load(JAds::DefaultPath(), error)) return false;
+    if (!options.maker.empty() && !JAds::UseMaker(options.maker, error)) return false;
+    struct Override {
+        const char* flag;
+        const char* what;
+        const std::vector<std::string>& assignments;
+    };
+    const Override overrides[] = {{"--ad-fill", "fill", options.adFill},
+                                  {"--ad-latency", "loadSeconds", options.adLatency},
+                                  {"--ad-failure", "failure", options.adFailure}};
+    for (const Override& o : overrides)
+        for (const std::string& assignment : o.assignments)
+            if (!SandboxAdSettings::Override(o.what, assignment, error)) {
+                error = std::string(o.flag) + ": " + error;
+                return false;
+            }
+    // Headless answers arrive on frames of simulated time, and links are only listed.
+    Http::simulatedTime = options.headless;
+    LinkOpener::recordOnly = options.headless;
     return true;
 }
 
@@ -44,6 +71,7 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
         // Simulated time only, so that the same seed and data give the same run.
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
     }
+    if (!UseProduct(options, error)) return false;
     if (options.replayPath.empty() && !OpenStore(options.dataDir, error)) return false;
     // The player's own clock, kept with their data; a set --now or a replay stores nothing.
     if (options.replayPath.empty() && options.now.empty())

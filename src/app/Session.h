@@ -10,5 +10,7 @@ class Session {
 public:
     static bool Prepare(const Options& options, uint64_t& seedUsed, std::string& error);
     // Opens the store of the data directory; false with a message when it cannot be used.
+    // Product settings, --maker and the sandbox ad network flags.
+    static bool UseProduct(const Options& options, std::string& error);
     static bool OpenStore(const std::string& dataDir, std::string& error);
 };

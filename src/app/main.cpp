@@ -14,6 +14,7 @@
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/SceneCheckCommand.h"
+#include "app/SceneDumpCommand.h"
 #include "app/Session.h"
 #ifdef ZELVO_HAS_CLIENT
 #include "app/WindowedRunner.h"
@@ -62,6 +63,10 @@ static int Run(int argc, char** argv) {
     app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file")
         ->check(OptionChecks::NonEmpty());
     app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
+    app.add_option("--maker", o.maker, "maker server address for configuration, pictures and the XML list");
+    app.add_option("--ad-fill", o.adFill, "sandbox ad network fill rate, NETWORK=0..1");
+    app.add_option("--ad-latency", o.adLatency, "sandbox ad network load seconds, NETWORK=S");
+    app.add_option("--ad-failure", o.adFailure, "sandbox ad network load failure rate, NETWORK=0..1");
     app.add_option("--window", window, "window size WxH")->check(OptionChecks::NonEmpty());
     app.add_flag("--fullscreen", o.fullscreen, "fullscreen window");
     app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit")->check(OptionChecks::NonEmpty());
@@ -86,6 +91,7 @@ static int Run(int argc, char** argv) {
     auto* scene = app.add_subcommand("scene", "scene and template files");
     scene->require_subcommand(1);
     scene->add_subcommand("check", "load every scene and template file");
+    auto* sceneDump = scene->add_subcommand("dump", "print the loaded tree of every template and scene as JSON");
 
     std::string configFile, appVersion = kAppVersion;
     auto* config = app.add_subcommand("config", "remote configuration text");
@@ -114,6 +120,7 @@ static int Run(int argc, char** argv) {
         if (get->parsed()) return PrefsGet(key, std::cout, std::cerr);
         return PrefsSet(key, type, value, std::cout, std::cerr);
     }
+    if (sceneDump->parsed()) return RunSceneDump(std::cout, std::cerr);
     if (notifications->parsed()) {
         std::string error;
         if (!Session::OpenStore(dataDir, error)) return Fail(error);

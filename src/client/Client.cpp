@@ -11,6 +11,8 @@
 #include "client/InputCollector.h"
 #include "client/PngWriter.h"
 #include "client/Renderer.h"
+#include "client/SystemSheets.h"
+#include "platform/AppFocus.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -76,16 +78,16 @@ int RunClient(const ClientOptions& options) {
         if (screenshot) ww = dw = options.width, wh = dh = options.height;
         input.BeginFrame(ww, wh, dw, dh);
         SDL_Event e;
+        bool leftWindow = false, backInWindow = false;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-                const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                // The hidden screenshot window's focus says nothing about the player.
-                if (!screenshot && focused != Application::isFocused) {
-                    Application::isFocused = focused;
-                    Engine::Get().SendFocus(focused);
-                }
+            // The hidden screenshot window's focus says nothing about the player.
+            if (e.type == SDL_WINDOWEVENT && !screenshot) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !AppFocus::IsAway()) leftWindow = true;
+                // The share sheet is drawn in our own window; only its buttons end it.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && AppFocus::IsAway() &&
+                    AppFocus::Where() != AppFocus::Away::ShareSheet)
+                    backInWindow = true;
             }
             if (!screenshot) input.Handle(e);
         }
@@ -96,6 +98,9 @@ int RunClient(const ClientOptions& options) {
             next.screenHeight = options.height;
         } else {
             next = input.state();
+            next.leftGame = leftWindow;
+            next.returnedToGame = backInWindow;
+            SystemSheets::HandleInput(next);
         }
         if (options.beforeTick) options.beforeTick();
 

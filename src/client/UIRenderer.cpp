@@ -7,13 +7,12 @@
 
 #include "client/FillGeometry.h"
 #include "client/NotificationBannerView.h"
+#include "client/SystemSheets.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Slider.h"
-#include "platform/Time.h"
-#include "platform/Toast.h"
 
 namespace {
 const char* kVertex = R"(
@@ -76,8 +75,6 @@ void main() {
     fragColor = vec4(min(vColor.rgb * shade, vec3(1.0)), vColor.a * alpha);
 }
 )";
-
-constexpr float kToastSeconds = 3.0f;
 
 Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
@@ -322,19 +319,14 @@ void UIRenderer::DrawText(const GameObject& obj, const Text& text, const UIRect&
     DrawString(text.text, px, text.bold, text.alignment, rect, text.color, text.outline, text.outlineColor);
 }
 
-void UIRenderer::DrawToast() {
-    if (Toast::lastText.empty()) return;
-    const float age = Time::unscaledTime - Toast::shownAt;
-    if (age < 0 || age > kToastSeconds) return;
-    const float fade = std::clamp((kToastSeconds - age) / 0.4f, 0.0f, 1.0f);
-    const float unit = height_ / 720.0f;
-    const int px = static_cast<int>(std::lround(24 * unit));
-    const float textWidth = font_.Measure(Toast::lastText, px, false);
-    const float w = std::min(textWidth + 48 * unit, width_ * 0.9f), h = 52 * unit;
-    const UIRect r{(width_ - w) * 0.5f, 40 * unit, w, h};
+bool UIRenderer::DrawSymbol(const std::string& sprite, const UIRect& r, Color color) {
+    const int index = SpriteAtlas::IndexOf(sprite);
+    if (index < 0) return false;
+    const float side = std::min(r.width, r.height);
+    const UIRect square{r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
     angle_ = 0;
-    AddQuad(r, {0.08f, 0.08f, 0.1f, 0.82f * fade}, {0, 0, 0, 0}, {static_cast<float>(Rounded), w, h, h * 0.5f});
-    DrawString(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade}, false, {0, 0, 0, 0});
+    AddQuad(square, color, sprites_.UVRect(index), {static_cast<float>(Symbol), side, side, 0});
+    return true;
 }
 
 void UIRenderer::Panel(const UIRect& r, Color color, float radius) {
@@ -383,8 +375,8 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
         if (text && text->enabled()) DrawText(*g, *text, r);
     }
     angle_ = 0;
-    DrawToast();
     NotificationBannerView::Draw(*this, width_, height_);
+    SystemSheets::Draw(*this);
     Flush();
     pictures_.Collect();
     glDisable(GL_BLEND);

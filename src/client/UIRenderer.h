@@ -18,8 +18,8 @@ class Slider;
 
 // Draws every UI element in the engine's draw order with the rectangles UILayout gives
 // (the same ones the pointer hits): images with their sprite, colour, button tint and fill,
-// texts through FreeType, and the toast line. All of it goes out in one batch per atlas
-// refill, usually a single draw call.
+// texts through FreeType, then the system's own surfaces above them (toast, share sheet).
+// All of it goes out in one batch per atlas refill, usually a single draw call.
 class UIRenderer {
 public:
     // How a quad is shaded; the fragment shader draws the stretchable shapes itself.
@@ -41,6 +41,10 @@ public:
     void Panel(const UIRect& rect, Color color, float radius);
     void Label(const std::string& text, int px, bool bold, TextAnchor anchor, const UIRect& rect, Color color);
     float TextWidth(const std::string& text, int px, bool bold);
+    // A symbol of the sprite atlas, square and centred in rect; false when the name is unknown.
+    bool DrawSymbol(const std::string& sprite, const UIRect& rect, Color color);
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     struct Vertex {
@@ -51,7 +55,6 @@ private:
     };
     void DrawImage(const GameObject& obj, const Image& image, const UIRect& rect);
     void DrawText(const GameObject& obj, const Text& text, const UIRect& rect);
-    void DrawToast();
     // A polygon fan of the unit square of rect, rotated about the pivot.
     void AddFan(const UIRect& rect, const std::vector<Vector2>& fan, Color color, Vector4 atlas, Vector4 params);
     void AddQuad(const UIRect& rect, Color color, Vector4 atlas, Vector4 params);

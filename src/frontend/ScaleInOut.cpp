@@ -6,7 +6,7 @@
 
 ZELVO_COMPONENT(ScaleInOut);
 
-void ScaleInOut::Start() { val = Random::Range(0, 2); }
+void ScaleInOut::Awake() { val = Random::Range(0, 2); }
 
 void ScaleInOut::StartRandomSize() {
     if (val == 1) {

@@ -16,7 +16,8 @@ public:
     // Which half comes first: 1 the outward one.
     int val = 0;
 
-    void Start() override;
+    // Drawn on creation: the prize machine deals before this component would see its Start.
+    void Awake() override;
 
     void StartRandomSize();
     void SizeX();

@@ -483,7 +483,8 @@ void ZelvoGameController::SetRewardScore(int addscore) {
 }
 
 Routine ZelvoGameController::ScoreRewardFillBar() {
-    if (!HasCurrentTarget() || !imageFillBarReward) co_return;
+    if (!HasCurrentTarget()) co_return;
+    // Without a bar only the filling is skipped; the target check still runs.
     float e = static_cast<float>(Prefs::GetInt(PrefKeys::Rewardscore)) / CurrentTarget();
     if (e > 1) e = 1;
     while (imageFillBarReward && imageFillBarReward->fillAmount < e) {

@@ -31,7 +31,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     bool CompareTag(std::string_view tag) const;
 
-    // Routines end when this component is destroyed or its object deactivated.
+    // Runs at once up to its first wait; ends when this component is destroyed or its object
+    // deactivated. On an inactive object nothing runs and an error is logged.
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     // Delayed and repeating calls of this component's operations, in scaled time.
@@ -64,6 +65,8 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    // Between an OnEnable and its OnDisable: keeps the two in pairs whatever the callbacks do.
+    bool enableSent_ = false;
     bool started_ = false;
     bool dead_ = false;
 };

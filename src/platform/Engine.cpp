@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AppFocus.h"
 #include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -55,6 +56,7 @@ void Engine::Reset() {
     Time::inFixedTimeStep = false;
     Input::Reset();
     EventSystem::Reset();
+    AppFocus::Reset();
 }
 
 // ---- the frame ------------------------------------------------------------------
@@ -73,6 +75,7 @@ void Engine::Tick(float realDelta) {
     RunStarts();
     RunFixedSteps();
     Input::BeginFrame();
+    AppFocus::ApplyInput(Input::Current());
     EventSystem::Process();
     RunHooks(Phase::Input);
     Dispatch(updateList_, &Component::Update);
@@ -127,7 +130,9 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
 
 void Engine::RunScheduled() {
     const double now = Time::timeAsDouble;
-    for (size_t i = 0; i < invokes_.size(); ++i) {
+    // Calls scheduled by these calls wait for the next frame's pass, even with no delay.
+    const size_t scheduled = invokes_.size();
+    for (size_t i = 0; i < scheduled; ++i) {
         if (!invokes_[i].owner || invokes_[i].due > now + kTimeEpsilon) continue;
         Component* owner = invokes_[i].owner.Get();
         const std::string method = invokes_[i].method;
@@ -175,15 +180,24 @@ void Engine::RunRoutines() {
             case Routine::Wait::Kind::Until: due = wait.predicate(); break;
         }
         if (!due) continue;
+        // Resuming may start routines and reallocate the list.
         Routine::Handle h = routines_[i].handle;
-        h.resume();
-        // resume() may have started routines and reallocated the list.
-        if (h.done()) {
+        if (Resume(h)) {
             h.destroy();
             routines_[i].handle = {};
         }
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+bool Engine::Resume(Routine::Handle h) {
+    // A routine may stop itself (or the one that started it) while it runs: its frame is freed
+    // only once it has come back to a wait.
+    running_.push_back({h, false});
+    h.resume();
+    const bool stopped = running_.back().stopped;
+    running_.pop_back();
+    return stopped || h.done();
 }
 
 void Engine::RunHooks(Phase phase) {
@@ -243,15 +257,16 @@ bool Engine::LoadSceneNow(const std::string& name) {
         LogError("Scene '" + name + "' couldn't be loaded: no such scene in assets/scenes");
         return false;
     }
-    ClearScene(*active_);
-    active_ = std::make_unique<Scene>(name, true);
+    // Built aside first: a scene that fails to load leaves the running one as it is.
+    auto next = std::make_unique<Scene>(name, true);
     std::string error;
     std::vector<GameObject*> roots;
-    if (!SceneBuilder::BuildScene(name, *active_, roots, error)) {
+    if (!SceneBuilder::BuildScene(name, *next, roots, error)) {
         LogError(error);
-        ClearScene(*active_);
         return false;
     }
+    ClearScene(*active_);
+    active_ = std::move(next);
     for (GameObject* root : roots) ActivateTree(*root, true);
     return true;
 }
@@ -274,7 +289,11 @@ void Engine::ClearScene(Scene& scene) {
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                                 const Quaternion* rotation) {
-    GameObject* copy = SceneBuilder::CloneTree(original, *active_, parent);
+    // The copy belongs to the scene of the root it is placed under.
+    Scene* into = active_.get();
+    if (parent)
+        if (Scene* s = parent->root()->gameObject->scene_; s && s->live()) into = s;
+    GameObject* copy = SceneBuilder::CloneTree(original, *into, parent);
     if (position) copy->transform()->SetPosition(*position);
     if (rotation) copy->transform()->SetRotation(*rotation);
     Transform* p = copy->transform()->parent();
@@ -321,26 +340,47 @@ void Engine::Retire(Component& c) {
     c.dead_ = true;
     listsDirty_ = true;
     if (!c.awoken_) return;
-    if (c.enabled_ && c.gameObject->activeInHierarchy_) c.OnDisable();
+    if (c.enableSent_) SendDisable(c);
     c.OnDestroy();
+}
+
+void Engine::SendEnable(Component& c) {
+    c.enableSent_ = true;
+    c.OnEnable();
+}
+
+void Engine::SendDisable(Component& c) {
+    c.enableSent_ = false;
+    c.OnDisable();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
     GameObject* root = obj.transform()->root()->gameObject;
-    Scene* from = root->scene_;
-    if (from == persistent_.get() || !from->live()) return;
+    if (!root->scene_ || !root->scene_->live()) return;
+    MoveTree(*root, *persistent_);
+}
+
+void Engine::JoinRootScene(GameObject& obj) {
+    Scene* target = obj.transform()->root()->gameObject->scene_;
+    if (target && target->live()) MoveTree(obj, *target);
+}
+
+void Engine::MoveTree(GameObject& top, Scene& to) {
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         subtree.push_back(&o);
         for (Transform* c : o.transform()->children()) collect(*c->gameObject);
     };
-    collect(*root);
+    collect(top);
     for (GameObject* o : subtree) {
+        Scene* from = o->scene_;
+        if (from == &to || !from || !from->live()) continue;
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
-        persistent_->objects_.push_back(std::move(*it));
+        if (it == from->objects_.end()) continue;
+        to.objects_.push_back(std::move(*it));
         from->objects_.erase(it);
-        o->scene_ = persistent_.get();
+        o->scene_ = &to;
     }
 }
 
@@ -362,26 +402,32 @@ void Engine::CompactLists() {
 
 void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     const bool active = parentActive && obj.activeSelf_;
-    const bool was = obj.activeInHierarchy_;
     obj.activeInHierarchy_ = active;
+    // A callback that switches this object again hands the rest of the work to that nested call.
+    const auto superseded = [&] { return obj.activeInHierarchy_ != active; };
     if (obj.scene_ && obj.scene_->live()) {
         // Index loop: Awake may add components to this object.
-        for (size_t i = 0; i < obj.components_.size(); ++i) {
+        for (size_t i = 0; i < obj.components_.size() && !superseded(); ++i) {
             Component& c = *obj.components_[i];
-            if (active && !c.awoken_) {
-                c.awoken_ = true;
-                Register(c);
-                c.Awake();
-                if (c.enabled_ && obj.activeInHierarchy_) c.OnEnable();
-            } else if (active && !was) {
-                if (c.enabled_) c.OnEnable();
-            } else if (!active && was && c.awoken_) {
-                if (c.enabled_) c.OnDisable();
+            if (c.dead_) continue;
+            if (active) {
+                if (!c.awoken_) {
+                    c.awoken_ = true;
+                    Register(c);
+                    c.Awake();
+                }
+                if (c.enabled_ && !c.enableSent_ && !superseded()) SendEnable(c);
+            } else {
+                StopRoutines(c);
+                if (c.enableSent_) SendDisable(c);
             }
         }
     }
     const auto children = obj.transform()->children();
-    for (Transform* child : children) ActivateTree(*child->gameObject, obj.activeInHierarchy_);
+    for (Transform* child : children) {
+        if (superseded()) return;
+        ActivateTree(*child->gameObject, active);
+    }
 }
 
 void Engine::RefreshActivity(GameObject& obj) {
@@ -392,9 +438,9 @@ void Engine::RefreshActivity(GameObject& obj) {
 void Engine::SetComponentEnabled(Component& c, bool value) {
     if (c.enabled_ == value) return;
     c.enabled_ = value;
-    if (!c.awoken_ || !c.gameObject->activeInHierarchy_) return;
-    if (value) c.OnEnable();
-    else c.OnDisable();
+    if (!c.awoken_ || c.dead_) return;
+    if (value && c.gameObject->activeInHierarchy_ && !c.enableSent_) SendEnable(c);
+    else if (!value && c.enableSent_) SendDisable(c);
 }
 
 Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
@@ -407,7 +453,7 @@ Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
         raw->awoken_ = true;
         Register(*raw);
         raw->Awake();
-        if (raw->enabled_ && obj.activeInHierarchy_) raw->OnEnable();
+        if (raw->enabled_ && obj.activeInHierarchy_ && !raw->enableSent_) SendEnable(*raw);
     }
     return raw;
 }
@@ -416,15 +462,28 @@ Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
 
 void Engine::StartRoutine(Component& owner, Routine routine) {
     if (routine.Done()) return;
-    routines_.push_back({Ref<Component>(&owner), routine.Release()});
+    if (!owner.gameObject || !owner.gameObject->activeInHierarchy_) {
+        const std::string name = owner.gameObject ? owner.gameObject->name : std::string("?");
+        LogError("Routine couldn't be started because the game object '" + name + "' is inactive");
+        return;
+    }
+    const Routine::Handle h = routine.Release();
+    routines_.push_back({Ref<Component>(&owner), h});
+    const size_t index = routines_.size() - 1;
+    if (Resume(h)) {
+        h.destroy();
+        routines_[index].handle = {};
+    }
 }
 
 void Engine::StopRoutines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.handle && r.owner.Get() == &owner) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+    for (auto& r : routines_) {
+        if (!r.handle || r.owner.Get() != &owner) continue;
+        auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& x) { return x.handle == r.handle; });
+        if (it != running_.end()) it->stopped = true;
+        else r.handle.destroy();
+        r.handle = {};
+    }
 }
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {

@@ -44,7 +44,10 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                             const Quaternion* rotation);
     void Destroy(Object* target, float delay);
+    // Keeps the whole tree of obj's root across scene loads.
     void DontDestroyOnLoad(GameObject& obj);
+    // After a reparenting: obj's tree moves into the scene of its new root.
+    void JoinRootScene(GameObject& obj);
 
     // Brings Awake/OnEnable/OnDisable in line with the object's new activity.
     void RefreshActivity(GameObject& obj);
@@ -75,6 +78,10 @@ private:
         Ref<Component> owner;
         Routine::Handle handle;
     };
+    struct Running {
+        Routine::Handle handle;
+        bool stopped = false;
+    };
     struct DelayedDestroy {
         Ref<Object> target;
         double due = 0;
@@ -85,10 +92,15 @@ private:
     void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void RunScheduled();
     void RunRoutines();
+    // True when the routine is done or was stopped while it ran; the caller frees it.
+    bool Resume(Routine::Handle h);
     void EndOfFrame();
     // OnDisable/OnDestroy once, and out of the per-frame lists at the next compaction.
     void Retire(Component& c);
     void RetireTree(GameObject& obj);
+    void SendEnable(Component& c);
+    void SendDisable(Component& c);
+    void MoveTree(GameObject& top, Scene& to);
     void CompactLists();
     void Register(Component& c);
     void ActivateTree(GameObject& obj, bool parentActive);
@@ -100,6 +112,7 @@ private:
     std::vector<Component*> startList_, fixedList_, updateList_, lateList_, focusList_;
     std::vector<Invocation> invokes_;
     std::vector<RunningRoutine> routines_;
+    std::vector<Running> running_;  // routines being resumed, innermost last
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/TextFormat.h"
+
 void Input::BeginFrame() {
     previous_ = current_;
     if (replaying_) {
@@ -13,6 +15,8 @@ void Input::BeginFrame() {
         // Edges are one frame long; held states persist until the producer changes them.
         next_.pointerPressed = next_.pointerReleased = false;
         next_.submitPressed = next_.cancelPressed = false;
+        next_.leftGame = next_.returnedToGame = false;
+        next_.reviewAnswer = 0;
     }
     if (recording) recorded.push_back(current_);
     pointerDown_ = current_.pointerPressed || (current_.pointerHeld && !previous_.pointerHeld);
@@ -58,7 +62,12 @@ std::string InputState::Serialize() const {
                   static_cast<double>(pointerPosition.x), static_cast<double>(pointerPosition.y), submitHeld,
                   cancelHeld, submitPressed, cancelPressed, static_cast<double>(horizontal), screenWidth,
                   screenHeight);
-    return buf;
+    std::string line = buf;
+    // Rare events follow as named tokens, so older recordings still read.
+    if (leftGame) line += " left";
+    if (returnedToGame) line += " back";
+    if (reviewAnswer != 0) line += " review=" + std::to_string(reviewAnswer);
+    return line;
 }
 
 bool InputState::Parse(std::string_view line, InputState& out) {
@@ -79,6 +88,16 @@ bool InputState::Parse(std::string_view line, InputState& out) {
         out.horizontal = std::stof(h);
     } catch (...) {
         return false;
+    }
+    std::string token;
+    while (in >> token) {
+        if (token == "left") out.leftGame = true;
+        else if (token == "back") out.returnedToGame = true;
+        else if (token.starts_with("review=")) {
+            const auto answer = TryParseInt(token.substr(7));
+            if (!answer || *answer < -1 || *answer > 5) return false;
+            out.reviewAnswer = *answer;
+        } else return false;
     }
     return true;
 }

@@ -20,6 +20,12 @@ struct InputState {
     float horizontal = 0;  // -1..1
     int screenWidth = 1280;
     int screenHeight = 720;
+    // The player left the game for another window, or came back from wherever the game
+    // sent them (a link, the share sheet); see AppFocus.
+    bool leftGame = false;
+    bool returnedToGame = false;
+    // The player's answer on the rating sheet: 1..5 stars submitted, -1 "not now", 0 none.
+    int reviewAnswer = 0;
 
     bool operator==(const InputState&) const = default;
     std::string Serialize() const;

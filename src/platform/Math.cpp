@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Mathf {
+int SaturatingInt(double v) {
+    // A plain cast of an out-of-range value is undefined; NaN counts as zero.
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
@@ -30,8 +39,8 @@ float LerpAngle(float a, float b, float t) {
     return a + d * Clamp01(t);
 }
 
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+int RoundToInt(float v) { return SaturatingInt(std::nearbyint(v)); }
+int FloorToInt(float v) { return SaturatingInt(std::floor(v)); }
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 bool Approximately(float a, float b) {

@@ -27,6 +27,8 @@ float DeltaAngle(float a, float b);
 // Interpolates along the shorter way round; t clamped to 0..1.
 float LerpAngle(float a, float b, float t);
 // Halves go to the even neighbour, as the game's original runtime rounds.
+// Out-of-range values give the nearest int; NaN gives 0.
+int SaturatingInt(double v);
 int RoundToInt(float v);
 int FloorToInt(float v);
 float Sign(float v);

@@ -18,8 +18,8 @@ public:
     struct promise_type {
         Wait wait;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        // The body runs at once up to its first wait, as the caller expects.
-        std::suspend_never initial_suspend() noexcept { return {}; }
+        // Nothing runs until the engine starts it: a routine refused for an inactive object runs no line.
+        std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();

@@ -81,6 +81,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
+    Engine::Get().JoinRootScene(*gameObject);
     Engine::Get().RefreshActivity(*gameObject);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Math.h"
 #include "platform/TextFormat.h"
 
 bool Value::AsBool() const {
@@ -14,7 +15,7 @@ bool Value::AsBool() const {
 
 int Value::AsInt() const {
     if (auto i = std::get_if<int>(&v_)) return *i;
-    if (auto f = std::get_if<float>(&v_)) return static_cast<int>(std::nearbyint(*f));
+    if (auto f = std::get_if<float>(&v_)) return Mathf::RoundToInt(*f);
     if (auto b = std::get_if<bool>(&v_)) return *b ? 1 : 0;
     if (auto s = std::get_if<std::string>(&v_)) return TryParseInt(*s).value_or(0);
     return 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,93 +74,93 @@ protected:
     }
 
     void Reset() {
-        helper = AdsDataHelper{};
+        helper = std::make_unique<AdsDataHelper>();
         LogSink::Clear();
         JAdController::IsAdsdisable = false;
         // What a scene stores, different from every construction value, so a kept value
         // can be told from a replaced one.
-        helper.appVersion = "1.3";
-        helper.comId = "scene-com";
-        helper.appId = "scene-app";
-        helper.url = "scene-url";
-        helper.exitGame = SceneGame("exit");
-        helper.featureGame = SceneGame("feature");
-        helper.bigAdGame = SceneGame("big");
-        helper.moreGameList = {SceneGame("more1"), SceneGame("more2")};
-        helper.adsPages = {"scene", "scene", "scene", "scene", "scene", "scene",
+        helper->appVersion = "1.3";
+        helper->comId = "scene-com";
+        helper->appId = "scene-app";
+        helper->url = "scene-url";
+        helper->exitGame = SceneGame("exit");
+        helper->featureGame = SceneGame("feature");
+        helper->bigAdGame = SceneGame("big");
+        helper->moreGameList = {SceneGame("more1"), SceneGame("more2")};
+        helper->adsPages = {"scene", "scene", "scene", "scene", "scene", "scene",
                            "scene", "scene", "scene", "scene", "scene", "scene"};
-        helper.adsTiming = {90, 20, "Unity", "Unity", "Unity"};
-        helper.versionToDisable.ver = {"0.1"};
-        helper.visitorDetail = {"scene", "scene", "scene", "scene", "scene"};
+        helper->adsTiming = {90, 20, "Unity", "Unity", "Unity"};
+        helper->versionToDisable.ver = {"0.1"};
+        helper->visitorDetail = {"scene", "scene", "scene", "scene", "scene"};
     }
 
-    AdsDataHelper helper;
+    std::unique_ptr<AdsDataHelper> helper;
     bool echoBefore = true;
 };
 
 TEST_F(AdsDataHelperTest, EmptyTextFallsBackPieceByPiece) {
-    helper.Initialize("");
+    helper->Initialize("");
 
-    EXPECT_FALSE(helper.showRate);
-    EXPECT_FALSE(helper.showBanner);
-    EXPECT_FALSE(helper.showCBanner);
-    EXPECT_FALSE(helper.showRewardedVideo);
-    EXPECT_FALSE(helper.showNotification);
-    EXPECT_FALSE(helper.showShare);
-    ExpectGame(helper.exitGame, {});
-    ExpectGame(helper.featureGame, {});
-    ExpectGame(helper.bigAdGame, {});
-    ASSERT_EQ(helper.moreGameList.size(), 1u);
-    ExpectGame(helper.moreGameList[0], {});
+    EXPECT_FALSE(helper->showRate);
+    EXPECT_FALSE(helper->showBanner);
+    EXPECT_FALSE(helper->showCBanner);
+    EXPECT_FALSE(helper->showRewardedVideo);
+    EXPECT_FALSE(helper->showNotification);
+    EXPECT_FALSE(helper->showShare);
+    ExpectGame(helper->exitGame, {});
+    ExpectGame(helper->featureGame, {});
+    ExpectGame(helper->bigAdGame, {});
+    ASSERT_EQ(helper->moreGameList.size(), 1u);
+    ExpectGame(helper->moreGameList[0], {});
     Pages pages = AllPages("scene");
     pages[0] = "";
-    EXPECT_EQ(WireOrder(helper.adsPages), pages);
-    EXPECT_EQ(helper.adsTiming.interstitial, 30);
-    EXPECT_EQ(helper.adsTiming.video, 20);
-    EXPECT_EQ(helper.adsTiming.priorityInt, "");
-    EXPECT_EQ(helper.adsTiming.priorityVideo, "Unity");
-    EXPECT_EQ(helper.adsTiming.priorityReward, "Unity");
+    EXPECT_EQ(WireOrder(helper->adsPages), pages);
+    EXPECT_EQ(helper->adsTiming.interstitial, 30);
+    EXPECT_EQ(helper->adsTiming.video, 20);
+    EXPECT_EQ(helper->adsTiming.priorityInt, "");
+    EXPECT_EQ(helper->adsTiming.priorityVideo, "Unity");
+    EXPECT_EQ(helper->adsTiming.priorityReward, "Unity");
     // Sections 1 to 3 are missing, not empty.
-    EXPECT_EQ(helper.comId, "scene-com");
-    EXPECT_EQ(helper.appId, "scene-app");
-    EXPECT_EQ(helper.url, "scene-url");
+    EXPECT_EQ(helper->comId, "scene-com");
+    EXPECT_EQ(helper->appId, "scene-app");
+    EXPECT_EQ(helper->url, "scene-url");
     EXPECT_FALSE(JAdController::IsAdsdisable);
     EXPECT_FALSE(LogSink::Contains("Has Same Version"));
 }
 
 TEST_F(AdsDataHelperTest, ShortTextTreatsMissingSectionsAsEmpty) {
-    helper.Initialize("sno:3#comId:pub#appId:game#url:link#adsPages:menu:ad|settings:0");
+    helper->Initialize("sno:3#comId:pub#appId:game#url:link#adsPages:menu:ad|settings:0");
 
-    EXPECT_EQ(helper.comId, "pub");
-    EXPECT_EQ(helper.appId, "game");
-    EXPECT_EQ(helper.url, "link");
+    EXPECT_EQ(helper->comId, "pub");
+    EXPECT_EQ(helper->appId, "game");
+    EXPECT_EQ(helper->url, "link");
     Pages pages = AllPages("scene");
     pages[0] = "ad";
     pages[1] = "0";
-    EXPECT_EQ(WireOrder(helper.adsPages), pages);
-    EXPECT_EQ(helper.adsTiming.interstitial, 30);
-    EXPECT_EQ(helper.adsTiming.video, 20);
-    ExpectGame(helper.exitGame, {});
-    ASSERT_EQ(helper.moreGameList.size(), 1u);
-    EXPECT_FALSE(helper.showRate);
-    EXPECT_EQ(helper.adsTiming.priorityInt, "");
-    EXPECT_EQ(helper.versionToDisable.ver, (std::vector<std::string>{"0.1", ""}));
+    EXPECT_EQ(WireOrder(helper->adsPages), pages);
+    EXPECT_EQ(helper->adsTiming.interstitial, 30);
+    EXPECT_EQ(helper->adsTiming.video, 20);
+    ExpectGame(helper->exitGame, {});
+    ASSERT_EQ(helper->moreGameList.size(), 1u);
+    EXPECT_FALSE(helper->showRate);
+    EXPECT_EQ(helper->adsTiming.priorityInt, "");
+    EXPECT_EQ(helper->versionToDisable.ver, (std::vector<std::string>{"0.1", ""}));
 
-    helper.Initialize("sno:3#comId:other");
-    EXPECT_EQ(helper.comId, "other");
-    EXPECT_EQ(helper.appId, "game");
-    EXPECT_EQ(helper.url, "link");
+    helper->Initialize("sno:3#comId:other");
+    EXPECT_EQ(helper->comId, "other");
+    EXPECT_EQ(helper->appId, "game");
+    EXPECT_EQ(helper->url, "link");
 }
 
 TEST_F(AdsDataHelperTest, SectionsPastNineteenAreIgnored) {
-    helper.Initialize(Text({{11, "showBanner:No"}, {19, "p:Google;Unity;Facebook"}}) + "#showBanner:Yes#Yes");
+    helper->Initialize(Text({{11, "showBanner:No"}, {19, "p:Google;Unity;Facebook"}}) + "#showBanner:Yes#Yes");
 
-    EXPECT_EQ(helper.adsTiming.priorityReward, "Facebook");
-    EXPECT_FALSE(helper.showBanner);
+    EXPECT_EQ(helper->adsTiming.priorityReward, "Facebook");
+    EXPECT_FALSE(helper->showBanner);
 }
 
 TEST_F(AdsDataHelperTest, OnlyTheFirstColonIsALabel) {
-    helper.Initialize(Text({
+    helper->Initialize(Text({
         {1, "comId:a:b"},
         {2, "no label here"},
         {6, "comId:pub|appId:game|url:market://details?id=com.maker.game|extraImageName:_a|showAds:Yes"},
@@ -167,11 +168,11 @@ TEST_F(AdsDataHelperTest, OnlyTheFirstColonIsALabel) {
         {11, "Yes"},
     }));
 
-    EXPECT_EQ(helper.comId, "a:b");
-    EXPECT_EQ(helper.appId, "no label here");
-    ExpectGame(helper.exitGame, {"pub", "game", "market://details?id=com.maker.game", "_a", true});
-    ExpectGame(helper.featureGame, {"pub", "game", "//maker.example/game", "", false});
-    EXPECT_TRUE(helper.showBanner);
+    EXPECT_EQ(helper->comId, "a:b");
+    EXPECT_EQ(helper->appId, "no label here");
+    ExpectGame(helper->exitGame, {"pub", "game", "market://details?id=com.maker.game", "_a", true});
+    ExpectGame(helper->featureGame, {"pub", "game", "//maker.example/game", "", false});
+    EXPECT_TRUE(helper->showBanner);
 }
 
 TEST_F(AdsDataHelperTest, FlagsAreOnlyYesOrLowerCaseYes) {
@@ -181,18 +182,18 @@ TEST_F(AdsDataHelperTest, FlagsAreOnlyYesOrLowerCaseYes) {
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE("flag value \"" + value + "\"");
-        helper.Initialize(Text({
+        helper->Initialize(Text({
             {6, "g:comId:|appId:|url:|extraImageName:|showAds:" + value},
             {10, "f:" + value}, {11, "f:" + value}, {12, "f:" + value},
             {13, "f:" + value}, {14, "f:" + value}, {15, "f:" + value},
         }));
-        EXPECT_EQ(helper.showRate, expected);
-        EXPECT_EQ(helper.showBanner, expected);
-        EXPECT_EQ(helper.showCBanner, expected);
-        EXPECT_EQ(helper.showRewardedVideo, expected);
-        EXPECT_EQ(helper.showNotification, expected);
-        EXPECT_EQ(helper.showShare, expected);
-        EXPECT_EQ(helper.exitGame.showAds, expected);
+        EXPECT_EQ(helper->showRate, expected);
+        EXPECT_EQ(helper->showBanner, expected);
+        EXPECT_EQ(helper->showCBanner, expected);
+        EXPECT_EQ(helper->showRewardedVideo, expected);
+        EXPECT_EQ(helper->showNotification, expected);
+        EXPECT_EQ(helper->showShare, expected);
+        EXPECT_EQ(helper->exitGame.showAds, expected);
     }
 }
 
@@ -215,10 +216,10 @@ TEST_F(AdsDataHelperTest, PacingReadsIntegersAndCountsAnythingElseAsThirty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        helper.adsTiming.video = 20;
-        helper.Initialize(Text({{5, "adsTiming:" + c.value}}));
-        EXPECT_EQ(helper.adsTiming.interstitial, c.interstitial);
-        EXPECT_EQ(helper.adsTiming.video, c.video);
+        helper->adsTiming.video = 20;
+        helper->Initialize(Text({{5, "adsTiming:" + c.value}}));
+        EXPECT_EQ(helper->adsTiming.interstitial, c.interstitial);
+        EXPECT_EQ(helper->adsTiming.video, c.video);
     }
 }
 
@@ -237,11 +238,11 @@ TEST_F(AdsDataHelperTest, PrioritiesAreTakenWholeAndMissingOnesKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        helper.adsTiming.priorityInt = helper.adsTiming.priorityVideo = helper.adsTiming.priorityReward = "Unity";
-        helper.Initialize(Text({{19, "priority:" + c.value}}));
-        EXPECT_EQ(helper.adsTiming.priorityInt, c.expected[0]);
-        EXPECT_EQ(helper.adsTiming.priorityVideo, c.expected[1]);
-        EXPECT_EQ(helper.adsTiming.priorityReward, c.expected[2]);
+        helper->adsTiming.priorityInt = helper->adsTiming.priorityVideo = helper->adsTiming.priorityReward = "Unity";
+        helper->Initialize(Text({{19, "priority:" + c.value}}));
+        EXPECT_EQ(helper->adsTiming.priorityInt, c.expected[0]);
+        EXPECT_EQ(helper->adsTiming.priorityVideo, c.expected[1]);
+        EXPECT_EQ(helper->adsTiming.priorityReward, c.expected[2]);
     }
 }
 
@@ -264,8 +265,8 @@ TEST_F(AdsDataHelperTest, MatchingVersionSwitchesPromotionsAndAdsOff) {
     for (const auto& c : cases) {
         SCOPED_TRACE("versions \"" + c.versions + "\" app " + c.appVersion);
         Reset();
-        helper.appVersion = c.appVersion;
-        helper.Initialize(Text({
+        helper->appVersion = c.appVersion;
+        helper->Initialize(Text({
             {6, game}, {7, game}, {8, game},
             {9, "m:comId:pub|appId:one|url:l|extraImageName:|showAds:Yes!pub|two|l||Yes"},
             {11, "b:Yes"}, {13, "v:Yes"},
@@ -274,32 +275,32 @@ TEST_F(AdsDataHelperTest, MatchingVersionSwitchesPromotionsAndAdsOff) {
         const bool on = c.matches == 0;
         EXPECT_EQ(LogSink::Count("Has Same Version"), c.matches);
         EXPECT_EQ(JAdController::IsAdsdisable, !on);
-        EXPECT_EQ(helper.exitGame.showAds, on);
-        EXPECT_EQ(helper.featureGame.showAds, on);
-        EXPECT_EQ(helper.bigAdGame.showAds, on);
-        EXPECT_EQ(helper.showRewardedVideo, on);
-        ASSERT_EQ(helper.moreGameList.size(), 2u);
-        EXPECT_EQ(helper.moreGameList[0].showAds, on);
-        EXPECT_TRUE(helper.moreGameList[1].showAds);
+        EXPECT_EQ(helper->exitGame.showAds, on);
+        EXPECT_EQ(helper->featureGame.showAds, on);
+        EXPECT_EQ(helper->bigAdGame.showAds, on);
+        EXPECT_EQ(helper->showRewardedVideo, on);
+        ASSERT_EQ(helper->moreGameList.size(), 2u);
+        EXPECT_EQ(helper->moreGameList[0].showAds, on);
+        EXPECT_TRUE(helper->moreGameList[1].showAds);
         // The banner is blocked through the controller, not through its flag.
-        EXPECT_TRUE(helper.showBanner);
+        EXPECT_TRUE(helper->showBanner);
     }
 }
 
 TEST_F(AdsDataHelperTest, VersionListIsAppendedToTheSceneList) {
-    helper.Initialize(Text({{18, "versionToDisable:1.2;1.3"}}));
-    EXPECT_EQ(helper.versionToDisable.ver, (std::vector<std::string>{"0.1", "1.2", "1.3"}));
+    helper->Initialize(Text({{18, "versionToDisable:1.2;1.3"}}));
+    EXPECT_EQ(helper->versionToDisable.ver, (std::vector<std::string>{"0.1", "1.2", "1.3"}));
 }
 
 TEST_F(AdsDataHelperTest, MoreGamesKeepTheirOrder) {
-    helper.Initialize(Text({{9, "moreGameList:comId:p1|appId:one|url:u1|extraImageName:_1|showAds:Yes"
+    helper->Initialize(Text({{9, "moreGameList:comId:p1|appId:one|url:u1|extraImageName:_1|showAds:Yes"
                                 "!comId:p2|appId:two|url:u2|extraImageName:_2|showAds:No"
                                 "!comId:p3|appId:three|url:market://details?id=three"}}));
 
-    ASSERT_EQ(helper.moreGameList.size(), 3u);
-    ExpectGame(helper.moreGameList[0], {"p1", "one", "u1", "_1", true});
-    ExpectGame(helper.moreGameList[1], {"p2", "two", "u2", "_2", false});
-    ExpectGame(helper.moreGameList[2], {"p3", "three", "market://details?id=three", "", false});
+    ASSERT_EQ(helper->moreGameList.size(), 3u);
+    ExpectGame(helper->moreGameList[0], {"p1", "one", "u1", "_1", true});
+    ExpectGame(helper->moreGameList[1], {"p2", "two", "u2", "_2", false});
+    ExpectGame(helper->moreGameList[2], {"p3", "three", "market://details?id=three", "", false});
 }
 
 TEST_F(AdsDataHelperTest, PagesFollowTheWireOrderAndKeepMissingOnes) {
@@ -318,60 +319,60 @@ TEST_F(AdsDataHelperTest, PagesFollowTheWireOrderAndKeepMissingOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        helper.adsPages = {"scene", "scene", "scene", "scene", "scene", "scene",
+        helper->adsPages = {"scene", "scene", "scene", "scene", "scene", "scene",
                            "scene", "scene", "scene", "scene", "scene", "scene"};
-        helper.Initialize(Text({{4, "adsPages:" + c.value}}));
-        EXPECT_EQ(WireOrder(helper.adsPages), c.expected);
+        helper->Initialize(Text({{4, "adsPages:" + c.value}}));
+        EXPECT_EQ(WireOrder(helper->adsPages), c.expected);
     }
 }
 
 TEST_F(AdsDataHelperTest, VisitorDetailComesFromTheWholeText) {
-    helper.Initialize(Text({{16, "visitorDetail:a;b;c;d;e;f"}}));
+    helper->Initialize(Text({{16, "visitorDetail:a;b;c;d;e;f"}}));
 
-    EXPECT_EQ(helper.visitorDetail.whole, "a;b;c;d;e;f");
-    EXPECT_EQ(helper.visitorDetail.ipAddress, "c");
-    EXPECT_EQ(helper.visitorDetail.countryCode, "d");
-    EXPECT_EQ(helper.visitorDetail.country, "e");
-    EXPECT_EQ(helper.visitorDetail.city, "f#s17:#s18:#s19:");
+    EXPECT_EQ(helper->visitorDetail.whole, "a;b;c;d;e;f");
+    EXPECT_EQ(helper->visitorDetail.ipAddress, "c");
+    EXPECT_EQ(helper->visitorDetail.countryCode, "d");
+    EXPECT_EQ(helper->visitorDetail.country, "e");
+    EXPECT_EQ(helper->visitorDetail.city, "f#s17:#s18:#s19:");
 }
 
 TEST_F(AdsDataHelperTest, ExampleTextFillsEveryRecord) {
-    helper.Initialize(ExampleText());
+    helper->Initialize(ExampleText());
 
-    EXPECT_EQ(helper.comId, "");
-    EXPECT_EQ(helper.appId, "");
-    EXPECT_EQ(helper.url, "");
-    EXPECT_EQ(WireOrder(helper.adsPages),
+    EXPECT_EQ(helper->comId, "");
+    EXPECT_EQ(helper->appId, "");
+    EXPECT_EQ(helper->url, "");
+    EXPECT_EQ(WireOrder(helper->adsPages),
               (Pages{"ad", "0", "0", "0", "0", "ON", "0", "ivr", "ivr", "c", "0", "0"}));
-    EXPECT_EQ(helper.adsPages.gameWin, "c");
-    EXPECT_EQ(helper.adsPages.loading, "ON");
-    EXPECT_EQ(helper.adsTiming.interstitial, 60);
-    EXPECT_EQ(helper.adsTiming.video, 45);
-    EXPECT_EQ(helper.adsTiming.priorityInt, "Google");
-    EXPECT_EQ(helper.adsTiming.priorityVideo, "Unity");
-    EXPECT_EQ(helper.adsTiming.priorityReward, "Facebook");
+    EXPECT_EQ(helper->adsPages.gameWin, "c");
+    EXPECT_EQ(helper->adsPages.loading, "ON");
+    EXPECT_EQ(helper->adsTiming.interstitial, 60);
+    EXPECT_EQ(helper->adsTiming.video, 45);
+    EXPECT_EQ(helper->adsTiming.priorityInt, "Google");
+    EXPECT_EQ(helper->adsTiming.priorityVideo, "Unity");
+    EXPECT_EQ(helper->adsTiming.priorityReward, "Facebook");
     const MoreGameDetail one{"pub", "gameone", "link-one", "_a", true};
     const MoreGameDetail two{"pub", "gametwo", "link-two", "_b", true};
-    ExpectGame(helper.exitGame, one);
-    ExpectGame(helper.featureGame, two);
-    ExpectGame(helper.bigAdGame, {"pub", "gameone", "link-one", "_a", false});
-    ASSERT_EQ(helper.moreGameList.size(), 2u);
-    ExpectGame(helper.moreGameList[0], one);
-    ExpectGame(helper.moreGameList[1], two);
-    EXPECT_TRUE(helper.showRate);
-    EXPECT_TRUE(helper.showBanner);
-    EXPECT_FALSE(helper.showCBanner);
-    EXPECT_TRUE(helper.showRewardedVideo);
-    EXPECT_TRUE(helper.showNotification);
-    EXPECT_FALSE(helper.showShare);
-    EXPECT_EQ(helper.versionToDisable.ver, (std::vector<std::string>{"0.1", "0.9", "0.9.1"}));
+    ExpectGame(helper->exitGame, one);
+    ExpectGame(helper->featureGame, two);
+    ExpectGame(helper->bigAdGame, {"pub", "gameone", "link-one", "_a", false});
+    ASSERT_EQ(helper->moreGameList.size(), 2u);
+    ExpectGame(helper->moreGameList[0], one);
+    ExpectGame(helper->moreGameList[1], two);
+    EXPECT_TRUE(helper->showRate);
+    EXPECT_TRUE(helper->showBanner);
+    EXPECT_FALSE(helper->showCBanner);
+    EXPECT_TRUE(helper->showRewardedVideo);
+    EXPECT_TRUE(helper->showNotification);
+    EXPECT_FALSE(helper->showShare);
+    EXPECT_EQ(helper->versionToDisable.ver, (std::vector<std::string>{"0.1", "0.9", "0.9.1"}));
     EXPECT_FALSE(JAdController::IsAdsdisable);
     EXPECT_TRUE(LogSink::Lines().empty());
-    EXPECT_EQ(helper.visitorDetail.whole, "");
-    EXPECT_EQ(helper.visitorDetail.ipAddress, "Unity");
-    EXPECT_EQ(helper.visitorDetail.countryCode, "Facebook");
-    EXPECT_EQ(helper.visitorDetail.country, "scene");
-    EXPECT_EQ(helper.visitorDetail.city, "scene");
+    EXPECT_EQ(helper->visitorDetail.whole, "");
+    EXPECT_EQ(helper->visitorDetail.ipAddress, "Unity");
+    EXPECT_EQ(helper->visitorDetail.countryCode, "Facebook");
+    EXPECT_EQ(helper->visitorDetail.country, "scene");
+    EXPECT_EQ(helper->visitorDetail.city, "scene");
 }
 
 TEST_F(AdsDataHelperTest, BuiltInDefaultIsAFirstReleaseSetup) {

@@ -59,6 +59,29 @@ TEST_F(UIAnimationTest, PulseChoosesItsFirstHalfAtRandomBeforeTheFirstFrame) {
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+// A dealer whose Start runs before the pulse's own Start still finds the first half drawn.
+TEST_F(UIAnimationTest, PulseFirstHalfIsDrawnOnCreationSoAnEarlierStartSeesIt) {
+    struct Dealer : Component {
+        std::vector<ScaleInOut*> pulses;
+        std::vector<int> firstHalves;
+        void Start() override {
+            for (ScaleInOut* p : pulses) firstHalves.push_back(p->val);
+        }
+    };
+    int ones = 0, total = 0;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Random::InitState(seed);
+        GameObject* page = Make("Page");
+        auto* dealer = page->AddComponent<Dealer>();
+        for (int i = 0; i < 5; ++i) dealer->pulses.push_back(Make("Box", page->transform())->AddComponent<ScaleInOut>());
+        Step(1);
+        for (int v : dealer->firstHalves) ones += v, ++total;
+    }
+    EXPECT_EQ(total, 15);
+    EXPECT_GT(ones, 0);
+    EXPECT_LT(ones, total);
+}
+
 TEST_F(UIAnimationTest, PulseStopsWithItsElement) {
     GameObject* g = Make("Lock");
     auto* pulse = g->AddComponent<ScaleInOut>();

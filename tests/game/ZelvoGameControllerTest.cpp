@@ -649,6 +649,24 @@ TEST_F(RewardBarTest, ClaimUnlocksTheGiftCarAndAdvancesToTheNextTarget) {
     EXPECT_EQ(c->textOfScoreReward->text, "200/3000");
 }
 
+// A page without the bar image still checks the target: reached offers the claim, missed shows the menu.
+TEST_F(RewardBarTest, WithoutABarImageTheTargetCheckStillRuns) {
+    struct Case { int before, run; bool reward; };
+    for (const Case& k : {Case{700, 200, true}, Case{700, 100, false}}) {
+        SCOPED_TRACE(k.run);
+        Prefs::SetInt("Rewardscore", k.before);
+        ZelvoGameController::haveReward = false;
+        bottomMenu->SetActive(false);
+        c->imageFillBarReward = nullptr;
+        RunGameOver(k.run);
+        Time::timeScale = 1;
+        Step(10, 0.02f);
+        EXPECT_EQ(ZelvoGameController::haveReward, k.reward);
+        EXPECT_EQ(bottomMenu->activeSelf(), !k.reward);
+        EXPECT_EQ(Prefs::GetInt("Rewardscore"), k.reward ? 100 : 900);
+    }
+}
+
 TEST_F(RewardBarTest, ClaimPastTheLastGiftCarDoesNothing) {
     Prefs::SetInt("currentReward", 2);
     c->ButtonClaimRewardCar();

@@ -216,3 +216,96 @@ TEST_F(FrameTest, InstantiateRemapsReferencesIntoTheCopy) {
     EXPECT_EQ(copy->transform()->position(), Vector3(1, 2, 3));
     EXPECT_EQ(holder->inner.Get(), base->transform()) << "the template keeps its own references";
 }
+
+namespace {
+// Stops its own routines, or switches its object, from inside its callbacks.
+class Unruly : public Component {
+public:
+    int steps = 0;
+    int selfSteps = 0;
+    bool on = false;
+    int unpaired = 0;  // an OnEnable or OnDisable without its other half
+    bool offInEnable = false;
+    Routine StopsItself() {
+        for (;;) {
+            if (++selfSteps == 2) StopAllRoutines();
+            co_await NextFrame();
+        }
+    }
+    Routine Counts() {
+        for (;;) {
+            ++steps;
+            co_await NextFrame();
+        }
+    }
+    void OnEnable() override {
+        if (on) ++unpaired;
+        on = true;
+        if (offInEnable) gameObject->SetActive(false);
+    }
+    void OnDisable() override {
+        if (!on) ++unpaired;
+        on = false;
+    }
+    void Again() {
+        ++steps;
+        Invoke("Again", 0);
+    }
+    static void Describe(Fields<Unruly>& f) { f.message("Again", &Unruly::Again); }
+};
+ZELVO_COMPONENT(Unruly);
+}  // namespace
+
+TEST_F(FrameTest, StopAllRoutinesFromInsideOneOfThemEndsItAfterItsStep) {
+    auto* u = Make("A")->AddComponent<Unruly>();
+    u->StartRoutine(u->StopsItself());
+    u->StartRoutine(u->Counts());
+    Step(5);
+    EXPECT_EQ(u->selfSteps, 2);
+    EXPECT_EQ(u->steps, 1) << "stopped on the first frame, before its own turn";
+}
+
+TEST_F(FrameTest, ARoutineEndsWhenItsObjectIsSwitchedOffEvenIfOnAgainInTheSameFrame) {
+    GameObject* g = Make("A");
+    auto* u = g->AddComponent<Unruly>();
+    u->StartRoutine(u->Counts());
+    g->SetActive(false);
+    g->SetActive(true);
+    Step(5);
+    EXPECT_EQ(u->steps, 1);
+}
+
+TEST_F(FrameTest, StartingARoutineOnAnInactiveObjectRunsNothingAndSaysSo) {
+    GameObject* g = Make("A");
+    auto* u = g->AddComponent<Unruly>();
+    g->SetActive(false);
+    u->StartRoutine(u->Counts());
+    g->SetActive(true);
+    Step(3);
+    EXPECT_EQ(u->steps, 0);
+    EXPECT_NE(LastError().find("'A' is inactive"), std::string::npos) << LastError();
+}
+
+TEST_F(FrameTest, AnOnEnableThatSwitchesItsObjectOffKeepsCallbacksInPairs) {
+    GameObject* g = Make("A");
+    auto* first = g->AddComponent<Unruly>();
+    auto* second = g->AddComponent<Unruly>();
+    g->SetActive(false);
+    first->offInEnable = true;
+    g->SetActive(true);
+    EXPECT_FALSE(g->activeInHierarchy());
+    for (Unruly* u : {first, second}) {
+        EXPECT_EQ(u->unpaired, 0);
+        EXPECT_FALSE(u->on) << "the object ended up inactive";
+    }
+    first->offInEnable = false;
+    g->SetActive(true);
+    EXPECT_TRUE(first->on && second->on);
+}
+
+TEST_F(FrameTest, ACallInvokedWithoutDelayFromAnInvokedCallWaitsForTheNextFrame) {
+    auto* u = Make("A")->AddComponent<Unruly>();
+    u->Invoke("Again", 0);
+    Step(3);
+    EXPECT_EQ(u->steps, 3);
+}

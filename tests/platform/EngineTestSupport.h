@@ -1,6 +1,14 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TempDir.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Transform.h"
 
 // A fresh engine per test, with quiet logs.
@@ -22,4 +30,31 @@ protected:
     static void Step(int frames, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) Engine::Get().Tick(dt);
     }
+};
+
+// An engine reading scenes and templates from an assets folder of the test's own.
+class SceneFileTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        previous_ = SceneBuilder::AssetsRoot();
+        SceneBuilder::SetAssetsRoot(dir_.path.string());
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::filesystem::create_directories(dir_ / "templates");
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        SceneBuilder::SetAssetsRoot(previous_);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories((dir_ / relative).parent_path());
+        std::ofstream(dir_ / relative) << text;
+    }
+    // The last log line after loading the scene now ("" when nothing was logged).
+    std::string LoadError(const std::string& scene) {
+        Engine::Get().LoadSceneNow(scene);
+        return LogSink::Lines().empty() ? "" : LogSink::Lines().back().text;
+    }
+    TempDir dir_;
+    std::string previous_;
 };

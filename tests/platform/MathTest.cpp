@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "platform/Math.h"
+#include "platform/Value.h"
 #include "platform/Transform.h"
 #include "EngineTestSupport.h"
 
@@ -82,4 +86,14 @@ TEST_F(TransformTest, ChildrenFollowTheirParentAndKeepWorldPoseWhenReparented) {
     ExpectNear(child->transform()->position(), {6, 0, 0});
     ExpectNear(child->transform()->localPosition, {6, -3, 0});
     ExpectNear(child->transform()->forward(), {1, 0, 0});
+}
+
+TEST(FloatToIntTest, OutOfRangeValuesSaturate) {
+    struct Case { float in; int round, floor; };
+    for (const Case& c : {Case{1e10f, INT_MAX, INT_MAX}, Case{-1e10f, INT_MIN, INT_MIN}, Case{2.5f, 2, 2},
+                          Case{-0.5f, 0, -1}, Case{NAN, 0, 0}, Case{INFINITY, INT_MAX, INT_MAX}}) {
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;
+        EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
+        EXPECT_EQ(Value(c.in).AsInt(), c.round) << c.in;
+    }
 }

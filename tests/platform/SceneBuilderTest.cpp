@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "EngineTestSupport.h"
-#include "TempDir.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SceneManager.h"
 
@@ -26,29 +23,7 @@ public:
 ZELVO_COMPONENT(Part);
 }  // namespace
 
-class SceneBuilderTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        previous_ = SceneBuilder::AssetsRoot();
-        SceneBuilder::SetAssetsRoot(dir_.path.string());
-        std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directories(dir_ / "templates");
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        SceneBuilder::SetAssetsRoot(previous_);
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(dir_ / relative) << text;
-    }
-    std::string LoadError(const std::string& scene) {
-        Engine::Get().LoadSceneNow(scene);
-        return LogSink::Lines().empty() ? "" : LogSink::Lines().back().text;
-    }
-    TempDir dir_;
-    std::string previous_;
-};
+using SceneBuilderTest = SceneFileTest;
 
 TEST_F(SceneBuilderTest, FieldsKeepDefaultsAndReferencesResolveAfterTheTreeExists) {
     Write("scenes/S.json", R"({"objects": [

@@ -1,0 +1,317 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace {
+
+struct Transfer {
+    HttpHandle request;
+    CURL* easy = nullptr;
+    std::string postBody;
+    std::size_t cap = 0;
+    bool overCap = false;
+    bool finished = false;
+    HttpResult result;
+    double startTime = 0;
+    std::size_t recordIndex = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+struct State {
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<HttpAnswer> replay;
+    bool replaying = false;
+    std::size_t nextReplay = 0;
+    std::weak_ptr<int> hookToken;
+
+    ~State() { Drop(); }
+    void Drop() {
+        for (auto& t : transfers)
+            if (t->easy) {
+                curl_multi_remove_handle(multi, t->easy);
+                curl_easy_cleanup(t->easy);
+            }
+        transfers.clear();
+        if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void EnsureHooked() {
+    State& s = S();
+    if (!s.hookToken.expired()) return;
+    auto token = std::make_shared<int>(0);
+    s.hookToken = token;
+    Engine::Get().AddPhaseHook(Engine::Phase::Input, [token] { Http::Poll(); });
+}
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->result.body.size() + n > t->cap) {
+        t->overCap = true;
+        return 0;  // aborts the transfer
+    }
+    t->result.body.append(data, n);
+    return n;
+}
+
+bool SupportedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& form) {
+    std::string out;
+    for (const auto& [key, value] : form) {
+        if (!out.empty()) out += '&';
+        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
+        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
+        out += std::string(k ? k : "") + "=" + (v ? v : "");
+        curl_free(k);
+        curl_free(v);
+    }
+    return out;
+}
+
+void Fail(Transfer& t, std::string why) {
+    t.result.ok = false;
+    t.result.body.clear();
+    t.result.error = std::move(why);
+    t.finished = true;
+}
+
+void Finish(Transfer& t, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.result.status = status;
+    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED)
+        return Fail(t, "answer larger than " + std::to_string(t.cap) + " bytes");
+    if (code != CURLE_OK) return Fail(t, t.errorText[0] ? t.errorText : curl_easy_strerror(code));
+    if (status >= 400) return Fail(t, "HTTP status " + std::to_string(status));
+    t.result.ok = true;
+    t.result.error.clear();
+    t.finished = true;
+}
+
+void Start(Transfer& t, std::size_t cap) {
+    State& s = S();
+    t.cap = cap;
+    t.startTime = Time::unscaledTimeAsDouble;
+    if (Http::recording) {
+        t.recordIndex = Http::recorded.size();
+        Http::recorded.push_back({t.request->method, t.request->url, {}});
+    }
+    if (s.replaying) {
+        if (s.nextReplay < s.replay.size() && s.replay[s.nextReplay].method == t.request->method &&
+            s.replay[s.nextReplay].url == t.request->url) {
+            t.result = s.replay[s.nextReplay++].result;
+            t.finished = true;
+        } else {
+            Fail(t, "no recorded answer for this request");
+        }
+        return;
+    }
+    if (!SupportedScheme(t.request->url)) return Fail(t, "only http and https addresses are fetched");
+    if (!s.multi) s.multi = curl_multi_init();
+    t.easy = curl_easy_init();
+    if (!s.multi || !t.easy) return Fail(t, "HTTP client unavailable");
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.request->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Http::connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Http::totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "zelvo");
+    if (t.request->method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+    }
+    curl_multi_add_handle(s.multi, e);
+}
+
+HttpHandle Issue(std::string method, const std::string& url, std::string postBody, std::size_t cap) {
+    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialized;
+    EnsureHooked();
+    auto t = std::make_unique<Transfer>();
+    t->request = std::make_shared<HttpRequest>();
+    t->request->method = std::move(method);
+    t->request->url = url;
+    t->postBody = std::move(postBody);
+    Start(*t, cap);
+    HttpHandle handle = t->request;
+    S().transfers.push_back(std::move(t));
+    return handle;
+}
+
+void Perform() {
+    State& s = S();
+    if (!s.multi) return;
+    int running = 0;
+    curl_multi_perform(s.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        for (auto& t : s.transfers)
+            if (t->easy == msg->easy_handle) Finish(*t, msg->data.result);
+    }
+}
+
+// Waits for transfers in flight, in slices, while `keepWaiting` holds.
+template <class Predicate>
+void Block(Predicate keepWaiting) {
+    State& s = S();
+    while (s.multi && keepWaiting()) {
+        Perform();
+        if (!keepWaiting()) return;
+        int fds = 0;
+        curl_multi_poll(s.multi, nullptr, 0, 50, &fds);
+    }
+}
+
+void Deliver(Transfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(S().multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    if (!t.result.ok) LogWarning("HTTP " + t.request->method + " " + t.request->url + " failed: " + t.result.error);
+    if (Http::recording && t.recordIndex < Http::recorded.size()) Http::recorded[t.recordIndex].result = t.result;
+    t.request->result = std::move(t.result);
+    t.request->done = true;
+}
+
+void DeliverDue(bool ignoreTime) {
+    State& s = S();
+    Perform();
+    for (auto& t : s.transfers) {
+        if (ignoreTime || !Http::simulatedTime) {
+            if (t->finished) Deliver(*t);
+            continue;
+        }
+        if (Time::unscaledTimeAsDouble + 1e-9 < t->startTime + Http::kSimulatedLatency) continue;
+        // The frame is fixed by simulated time; a slower transfer is waited for here.
+        Block([&] { return !t->finished; });
+        if (!t->finished) Fail(*t, "HTTP client unavailable");
+        Deliver(*t);
+    }
+    std::erase_if(s.transfers, [](const auto& t) { return t->request->done; });
+}
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const std::string& bytes) {
+    std::string out;
+    unsigned value = 0;
+    int bits = -6;
+    for (unsigned char c : bytes) {
+        value = (value << 8) + c;
+        bits += 8;
+        while (bits >= 0) {
+            out.push_back(kBase64[(value >> bits) & 0x3F]);
+            bits -= 6;
+        }
+    }
+    if (bits > -6) out.push_back(kBase64[((value << 8) >> (bits + 8)) & 0x3F]);
+    while (out.size() % 4) out.push_back('=');
+    return out;
+}
+
+bool FromBase64(const std::string& text, std::string& out) {
+    out.clear();
+    unsigned value = 0;
+    int bits = -8;
+    for (char c : text) {
+        if (c == '=') break;
+        const char* at = std::char_traits<char>::find(kBase64, 64, c);
+        if (!at) return false;
+        value = (value << 6) + static_cast<unsigned>(at - kBase64);
+        bits += 6;
+        if (bits >= 0) {
+            out.push_back(static_cast<char>((value >> bits) & 0xFF));
+            bits -= 8;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+HttpHandle Http::PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
+                          std::size_t cap) {
+    return Issue("POST", url, FormEncode(form), cap);
+}
+
+HttpHandle Http::Get(const std::string& url, std::size_t cap) { return Issue("GET", url, {}, cap); }
+
+void Http::StartReplay(std::vector<HttpAnswer> answers) {
+    State& s = S();
+    s.replay = std::move(answers);
+    s.replaying = true;
+    s.nextReplay = 0;
+}
+
+bool Http::replaying() { return S().replaying; }
+
+void Http::Poll() { DeliverDue(false); }
+
+int Http::Pending() { return static_cast<int>(S().transfers.size()); }
+
+void Http::Drain(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Block([&] {
+        for (auto& t : S().transfers)
+            if (!t->finished) return std::chrono::steady_clock::now() < until;
+        return false;
+    });
+    DeliverDue(true);
+}
+
+void Http::Reset() {
+    State& s = S();
+    s.Drop();
+    s.replay.clear();
+    s.replaying = false;
+    s.nextReplay = 0;
+}
+
+std::string Http::Serialize(const HttpAnswer& a) {
+    nlohmann::json j = {{"method", a.method}, {"url", a.url},           {"ok", a.result.ok},
+                        {"status", a.result.status}, {"error", a.result.error}, {"body", ToBase64(a.result.body)}};
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool Http::Parse(const std::string& line, HttpAnswer& a) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object()) return false;
+    const auto text = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
+    if (!text("method") || !text("url") || !text("error") || !text("body") || !j.contains("ok") ||
+        !j["ok"].is_boolean() || !j.contains("status") || !j["status"].is_number_integer())
+        return false;
+    a.method = j["method"];
+    a.url = j["url"];
+    a.result.ok = j["ok"];
+    a.result.status = j["status"];
+    a.result.error = j["error"];
+    return FromBase64(j["body"], a.result.body);
+}

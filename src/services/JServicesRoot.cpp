@@ -1,0 +1,18 @@
+#include "services/JServicesRoot.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+ZELVO_COMPONENT(JServicesRoot);
+
+void JServicesRoot::Awake() {
+    if (placed) return;
+    if (!root) {
+        LogError("JServicesRoot: no services root template set");
+        return;
+    }
+    GameObject* copy = Instantiate(root.Get());
+    if (!copy) return;
+    DontDestroyOnLoad(copy);
+    placed = copy;
+}
