@@ -17,7 +17,7 @@ void SetActive(const Ref<GameObject>& obj, bool value) {
     if (obj) obj->SetActive(value);
 }
 
-bool ExitGameShows() { return PromoSources::config && PromoSources::config->exitGame.showAds; }
+bool ExitGameShows() { return PromoSources::Config() && PromoSources::Config()->exitGame.showAds; }
 }  // namespace
 
 void JAdsHandler::Awake() {
@@ -73,7 +73,7 @@ void JAdsHandler::ShowNewsAds() {
 }
 
 bool JAdsHandler::IsNewsAdsAvailable() {
-    const AdsDataHelper* config = PromoSources::config;
+    const AdsDataHelper* config = PromoSources::Config();
     return config && !config->moreGameList.empty() && config->bigAdGame.showAds && _bigAd2017 && _bigAd2017->canShow;
 }
 
@@ -91,14 +91,14 @@ bool JAdsHandler::ShowCBigAds() {
 }
 
 bool JAdsHandler::CanshowMoreGames() {
-    const AdsDataHelper* config = PromoSources::config;
+    const AdsDataHelper* config = PromoSources::Config();
     return _moreGame2017 && _moreGame2017->isMoreGameReady && config && !config->moreGameList.empty() &&
            config->moreGameList.front().showAds;
 }
 
 void JAdsHandler::ShowMoreGame() {
     if (!CanshowMoreGames()) {
-        PromoSources::OpenLink(PromoSources::developerPage);
+        PromoSources::OpenLink(PromoSources::DeveloperPage());
         return;
     }
     HideAllToShow();
@@ -108,7 +108,7 @@ void JAdsHandler::ShowMoreGame() {
 }
 
 void JAdsHandler::ShowCBannerAds() {
-    if (!_smallAd2017 || !_smallAd2017->canShow || !PromoSources::config || !PromoSources::config->showCBanner) return;
+    if (!_smallAd2017 || !_smallAd2017->canShow || !PromoSources::Config() || !PromoSources::Config()->showCBanner) return;
     HideAllToShow();
     SetActive(smallAd, true);
     // The banner sits above the game without counting as an open page.
@@ -160,7 +160,7 @@ void JAdsHandler::SetInfoContentVisibilityTo(bool val) {
     for (const auto& obj : exitPageInfoContent) SetActive(obj, val);
 }
 
-void JAdsHandler::OpenAppStore() { PromoSources::OpenLink(PromoSources::appStorePage); }
+void JAdsHandler::OpenAppStore() { PromoSources::OpenLink(PromoSources::AppStorePage()); }
 
 void JAdsHandler::OpenUrl(const std::string& url) { PromoSources::OpenLink(url); }
 

@@ -22,7 +22,7 @@ void BigAd2017::Initialize() {
 }
 
 void BigAd2017::FetchData() {
-    const AdsDataHelper* config = PromoSources::config;
+    const AdsDataHelper* config = PromoSources::Config();
     if (!config) return;
     maxCount = 1;
     moreGamesTextues.assign(1, nullptr);
@@ -63,7 +63,7 @@ void BigAd2017::CallBackFinishWork() {
 
 Routine BigAd2017::DownloadRoutine() {
     const std::shared_ptr<GameList> list = _UnInstalledList;
-    const std::string base = PromoSources::imageFolder;
+    const std::string base = PromoSources::ImageFolder();
     moreGamesTextues.assign(list->size(), nullptr);
     for (size_t i = 0; i < list->size(); ++i) {
         const JMoreGameClass& g = (*list)[i];

@@ -31,9 +31,9 @@ std::string JMoreGameList::ListPicture(const JMoreGameClass& g) const {
 }
 
 void JMoreGameList::FetchData() {
-    const AdsDataHelper* config = PromoSources::config;
+    const AdsDataHelper* config = PromoSources::Config();
     if (!config) return;
-    images_Link = PromoSources::imageFolder;
+    images_Link = PromoSources::ImageFolder();
     fetchedFeatureGame = FromDetail(config->featureGame);
     StartRoutine(FeatureImageRoutine());
     fetchedExitGame = FromDetail(config->exitGame);

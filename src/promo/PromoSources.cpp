@@ -1,20 +1,27 @@
 #include "promo/PromoSources.h"
 
-#include "platform/Application.h"
-#include "platform/Log.h"
+#include "ads/AdsDataHelper.h"
+#include "ads/JAdController.h"
+#include "ads/JAds.h"
+#include "platform/LinkOpener.h"
 
-void PromoSources::OpenLink(const std::string& url) {
-    ++linksOpened;
-    if (Application::isEditor) Log("promo link: " + url);
-    if (opener) opener(url);
+AdsDataHelper* PromoSources::Config() {
+    return configOverride ? configOverride : AdsDataHelper::instance.Get();
 }
 
+std::string PromoSources::ImageFolder() {
+    if (JAdController::instance && !JAdController::instance->imagePathUrl.empty())
+        return JAdController::instance->imagePathUrl;
+    return JAds::imagePathUrl;
+}
+
+std::string PromoSources::DeveloperPage() { return JAds::moreGameUrlAndroid; }
+
+std::string PromoSources::AppStorePage() { return JAds::moreGameUrlIOS; }
+
+void PromoSources::OpenLink(const std::string& url) { LinkOpener::Open(url); }
+
 void PromoSources::Reset() {
-    config = nullptr;
-    imageFolder.clear();
-    developerPage.clear();
-    appStorePage.clear();
-    opener = nullptr;
-    linksOpened = 0;
+    configOverride = nullptr;
     pagesShown.clear();
 }

@@ -1,27 +1,25 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <string>
 
 class AdsDataHelper;
 
-// Where the promo components find the parsed configuration, the image folder and the link
-// opener of this launch, and what they count for the run report.
+// Where the promo components find the parsed configuration, the image folder and the store
+// pages of this launch, and what the run report counts of them.
 struct PromoSources {
-    // The configuration store of this launch; none until the start routine parsed it.
-    static inline AdsDataHelper* config = nullptr;
-    // Base address of the maker's image folder.
-    static inline std::string imageFolder;
-    // The maker's developer page in the store, opened when the more-games panel cannot show.
-    static inline std::string developerPage;
-    // The maker's page in the other platform's store.
-    static inline std::string appStorePage;
-    // The platform's link opener.
-    static inline std::function<void(const std::string&)> opener;
-    static inline int linksOpened = 0;
+    // Tools and tests that run without the services root name their own store here.
+    static inline AdsDataHelper* configOverride = nullptr;
     // Promo pages the overlay put up, by page.
     static inline std::map<std::string, int> pagesShown;
 
+    // The configuration store of this launch; none until one exists.
+    static AdsDataHelper* Config();
+    // Base address of the maker's image folder: the ad controller's, else the product's.
+    static std::string ImageFolder();
+    // The maker's developer page in the store, opened when the more-games panel cannot show.
+    static std::string DeveloperPage();
+    // The maker's page in the other platform's store.
+    static std::string AppStorePage();
     static void OpenLink(const std::string& url);
     static void Reset();
 };

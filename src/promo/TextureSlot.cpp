@@ -28,8 +28,7 @@ std::shared_ptr<PictureDownload> TextureSlot::Download(TextureSlot* slot, const 
         target->failure = d->failure;
         if (d->texture) target->texture = d->texture;
     };
-    if (d->done) finished();
-    else d->onDone = finished;
+    d->onDone = finished;
     return d;
 }
 
@@ -42,9 +41,9 @@ std::function<bool()> TextureSlot::Fetch(TextureSlot* slot, const std::string& f
     };
     auto state = std::make_shared<State>(State{slot, Download(slot, first), fallback});
     return [state] {
-        if (!state->current->done) return false;
+        if (!state->current->Done()) return false;
         if (state->current->texture || state->fallback.empty() || !state->slot) return true;
         state->current = Download(state->slot.Get(), std::exchange(state->fallback, {}));
-        return state->current->done;
+        return false;
     };
 }

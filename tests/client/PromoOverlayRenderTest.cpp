@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "ClientTestSupport.h"
 #include "ads/AdsDataHelper.h"
@@ -15,33 +16,19 @@
 #include "platform/Time.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
-#include "promo/PictureDownload.h"
+#include "ads/JAds.h"
+#include "platform/Http.h"
+#include "../platform/MakerServer.h"
 #include "promo/PromoSources.h"
 
 // Every promo page drawn offscreen over the game's menu, with the sample maker folder's
-// pictures. ZELVO_SHOTS=DIR keeps the screenshots for a look.
+// pictures served by zelvo-maker. ZELVO_SHOTS=DIR keeps the screenshots for a look.
 namespace {
-const char* kConfig =
-    "sno:1#comId:com.zelvo.#appId:pursuit#url:#adsPages:menu:0#adsTiming:interstitial:60|video:45"
-    "#exitGame:comId:com.zelvo.|appId:desertdash|url:market://details?id=com.zelvo.desertdash|extraImageName:_icon|showAds:Yes"
-    "#featureGame:comId:com.zelvo.|appId:harbourheat|url:market://details?id=com.zelvo.harbourheat|extraImageName:_icon|showAds:Yes"
-    "#bigAdGame:comId:com.zelvo.|appId:harbourheat|url:market://details?id=com.zelvo.harbourheat|extraImageName:_icon|showAds:Yes"
-    "#moreGameList:comId:com.zelvo.|appId:harbourheat|url:market://details?id=com.zelvo.harbourheat|extraImageName:_icon|showAds:Yes"
-    "!comId:com.zelvo.|appId:desertdash|url:market://details?id=com.zelvo.desertdash|extraImageName:_icon|showAds:Yes"
-    "!comId:com.zelvo.|appId:nightpatrol|url:market://details?id=com.zelvo.nightpatrol|extraImageName:_icon|showAds:Yes"
-    "!comId:com.zelvo.|appId:snowdrift|url:market://details?id=com.zelvo.snowdrift|extraImageName:_icon|showAds:Yes"
-    "!comId:com.zelvo.|appId:cityrush|url:market://details?id=com.zelvo.cityrush|extraImageName:_icon|showAds:Yes"
-    "!comId:com.zelvo.|appId:canyonrun|url:market://details?id=com.zelvo.canyonrun|extraImageName:_icon|showAds:Yes"
-    "#showRate:Yes#showBanner:Yes#showCBanner:Yes#showRewardedVideo:Yes#showNotification:Yes#showShare:Yes"
-    "#visitorDetail:#x:#versionToDisable:#priority:Google;Google;Google";
-
-// The sample folder read from disk: this test is about drawing, not about HTTP.
-void ServeSampleFolder(std::shared_ptr<PictureDownload> d) {
-    std::ifstream in(SceneBuilder::AssetsRoot() + "/maker/" + d->url.substr(d->url.find("://") + 3), std::ios::binary);
-    if (!in) return d->Finish(404, {}, {});
-    std::stringstream body;
-    body << in.rdbuf();
-    d->Finish(200, body.str(), {});
+std::string SampleConfig() {
+    std::ifstream in(SceneBuilder::AssetsRoot() + "/maker/config/com.zelvo.pursuit.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class PromoOverlayRenderTest : public GLTest {
@@ -54,20 +41,26 @@ protected:
         Texture2D::keepPixels = true;
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
-        config_.Initialize(kConfig);
+        ASSERT_TRUE(maker_.running());
+        config_.Initialize(SampleConfig());
         PromoSources::Reset();
-        PromoSources::config = &config_;
-        PromoSources::imageFolder = "maker://";
-        PictureDownload::transport = ServeSampleFolder;
+        PromoSources::configOverride = &config_;
+        JAds::imagePathUrl = maker_.url() + "/images/";
         GameObject* overlay = Instantiate(SceneBuilder::Template("templates/ui/promo/AdsOverlay"));
         ASSERT_NE(overlay, nullptr);
         handler_ = overlay->GetComponent<JAdsHandler>();
         handler_->_moreGame2017->FetchData();
         handler_->_bigAd2017->Initialize();
-        Frames(200);
+        // Real transfers: frames go on until the list is in, within a bounded wait.
+        for (int i = 0; i < 2000 && !(handler_->_moreGame2017->isMoreGameReady && handler_->_bigAd2017->canShow); ++i) {
+            Frames(1);
+            if (Time::time > 2) usleep(2000);
+        }
+        Frames(30);
     }
     void TearDown() override {
-        PictureDownload::transport = nullptr;
+        Http::Reset();
+        JAds::imagePathUrl.clear();
         PromoSources::Reset();
         Texture2D::keepPixels = false;
         GLTest::TearDown();
@@ -92,6 +85,7 @@ protected:
                               static_cast<int>(r.x + r.width * 0.75f), static_cast<int>(r.y + r.height * 0.75f));
     }
 
+    MakerServer maker_{SceneBuilder::AssetsRoot() + "/maker"};
     AdsDataHelper config_;
     JAdsHandler* handler_ = nullptr;
 };
