@@ -1,6 +1,7 @@
 #include "ads/JAdController.h"
 
 ZELVO_COMPONENT(JAdController);
+ZELVO_RESET_STATICS(JAdController::IsAdsdisable);
 
 void JAdController::Awake() { instance = this; }
 

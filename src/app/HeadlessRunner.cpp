@@ -8,6 +8,7 @@
 
 #include "app/Autopilot.h"
 #include "app/RunReport.h"
+#include "app/Session.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -83,6 +84,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     Engine::Reset();
     Http::Reset();
     LinkOpener::Reset();
+    Session::WatchStore(false);
     Options o = options;
     Recording replay;
     if (!o.replayPath.empty()) {

@@ -34,6 +34,16 @@ std::optional<float> ParseFloat(const std::string& text) {
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+// A value the file did not take is not saved, whatever memory holds: the caller must hear of it.
+int Landed(const std::string& key, std::ostream& err) {
+    PrefStore& store = Prefs::Store();
+    if (store.Flush()) return 0;
+    err << "prefs set: \"" << key << "\" was not saved: " << store.SaveProblem() << '\n';
+    // A command that failed leaves the file as it was: nothing may land later behind its back.
+    Prefs::Use(nullptr);
+    return 1;
+}
 }  // namespace
 
 int PrefsDump(std::ostream& out) {
@@ -59,7 +69,7 @@ int PrefsSet(const std::string& key, const std::string& type, const std::string&
              std::ostream& err) {
     if (type == "string") {
         Prefs::SetString(key, value);
-        return 0;
+        return Landed(key, err);
     }
     if (type == "int") {
         const auto parsed = TryParseInt(value);
@@ -68,7 +78,7 @@ int PrefsSet(const std::string& key, const std::string& type, const std::string&
             return 2;
         }
         Prefs::SetInt(key, *parsed);
-        return 0;
+        return Landed(key, err);
     }
     if (type == "float") {
         const auto parsed = ParseFloat(value);
@@ -77,7 +87,7 @@ int PrefsSet(const std::string& key, const std::string& type, const std::string&
             return 2;
         }
         Prefs::SetFloat(key, *parsed);
-        return 0;
+        return Landed(key, err);
     }
     err << "prefs set: unknown type \"" << type << "\" (int, float or string)\n";
     return 2;

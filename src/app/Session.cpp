@@ -1,10 +1,12 @@
 #include "app/Session.h"
 
 #include <chrono>
+#include <ostream>
 
 #include "ads/JAds.h"
 #include "platform/Application.h"
 #include "platform/DataDirectory.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -17,13 +19,15 @@
 #include "platform/ServiceData.h"
 #include "platform/SqlitePrefStore.h"
 #include "platform/Time.h"
+#include "platform/Toast.h"
 
-bool Session::OpenStore(const std::string& dataDir, std::string& error) {
+bool Session::OpenStore(const std::string& dataDir, std::string& error, std::chrono::milliseconds lockWait) {
     const auto dir = DataDirectory::Prepare(dataDir);
     if (!dir) {
         error = "cannot use the data directory " + (dataDir.empty() ? std::string("(default)") : dataDir);
         return false;
     }
+    if (!DataFolderLock::Acquire(*dir, lockWait, error)) return false;
     auto store = std::make_unique<SqlitePrefStore>(DataDirectory::PrefsFile(*dir));
     ServiceData::Attach(*dir, store->File(), store->IsPersistent());
     Prefs::Use(std::move(store));
@@ -72,9 +76,32 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
     }
     if (!UseProduct(options, error)) return false;
-    if (options.replayPath.empty() && !OpenStore(options.dataDir, error)) return false;
+    // A second game on the same folder would overwrite this one's progress: it stops at once.
+    if (options.replayPath.empty() && !OpenStore(options.dataDir, error, std::chrono::milliseconds(0))) return false;
     // The player's own clock, kept with their data; a set --now or a replay stores nothing.
     if (options.replayPath.empty() && options.now.empty())
         DeviceClock::UseAnchorFile(DataDirectory::Resolve(options.dataDir) / "clock-anchor");
     return true;
+}
+
+void Session::WatchStore(bool toast) {
+    Engine::Get().AddPhaseHook(Engine::Phase::Render, [toast, shown = false]() mutable {
+        PrefStore& store = Prefs::Store();
+        store.Pump();
+        if (!toast || shown) return;
+        const std::string problem = store.SaveProblem();
+        if (problem.empty()) return;
+        Toast::Show("progress is not being saved: " + problem);
+        shown = true;
+    });
+}
+
+int Session::Finish(int code, std::ostream& err) {
+    PrefStore& store = Prefs::Store();
+    store.Flush();
+    const std::string problem = store.SaveProblem();
+    // A failed command has said why already; the store's failures were logged as they happened.
+    if (problem.empty() || code != 0) return code;
+    err << "zelvo: progress was not saved: " << problem << "\n";
+    return 1;
 }

@@ -21,6 +21,7 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     Engine::Reset();
+    Session::WatchStore(true);
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         std::cerr << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
         return 2;

@@ -147,7 +147,7 @@ static int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A closed pipe must come back as a failed write that is reported, not end the process unheard.
     std::signal(SIGPIPE, SIG_IGN);
-    int code = Run(argc, argv);
+    int code = Session::Finish(Run(argc, argv), std::cerr);
     errno = 0;
     std::cout.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {

@@ -7,6 +7,7 @@
 
 #include "client/AudioMixer.h"
 #include "client/Framebuffer.h"
+#include "client/GameServicesScreens.h"
 #include "client/GLWindow.h"
 #include "client/InputCollector.h"
 #include "client/PngWriter.h"
@@ -101,6 +102,7 @@ int RunClient(const ClientOptions& options) {
             next.leftGame = leftWindow;
             next.returnedToGame = backInWindow;
             SystemSheets::HandleInput(next);
+            GameServicesScreens::HandleInput(next);
         }
         if (options.beforeTick) options.beforeTick();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/FillGeometry.h"
+#include "client/GameServicesScreens.h"
 #include "client/NotificationBannerView.h"
 #include "client/SystemSheets.h"
 #include "platform/Button.h"
@@ -375,6 +376,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
         if (text && text->enabled()) DrawText(*g, *text, r);
     }
     angle_ = 0;
+    GameServicesScreens::Draw(*this, width_, height_);
     NotificationBannerView::Draw(*this, width_, height_);
     SystemSheets::Draw(*this);
     Flush();

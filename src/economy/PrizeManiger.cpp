@@ -8,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
@@ -15,6 +16,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(PrizeManiger);
+ZELVO_RESET_STATICS(PrizeManiger::valueCounteropenbox);
 
 namespace {
 void SetActive(Component* c, bool value) {
@@ -103,6 +105,7 @@ void PrizeManiger::ButtonUnlockPrize(int val) {
         // The amount is read back from the box; anything but a whole number pays nothing.
         const Ref<Text>& box = textprizecoins[val];
         const int amount = box ? TryParseInt(box->text).value_or(0) : 0;
+        const PrefTransaction payout;
         Prefs::SetInt(PrefKeys::Money, Prefs::GetInt(PrefKeys::Money) + amount);
         Prefs::SetInt(PrefKeys::Key, Prefs::GetInt(PrefKeys::Key) - 1);
         OnCoinsClaim();

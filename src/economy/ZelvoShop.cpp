@@ -14,12 +14,14 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Text.h"
 #include "platform/TextFormat.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoShop);
+ZELVO_RESET_STATICS(ZelvoShop::isprocar, ZelvoShop::giftCar);
 
 namespace {
 constexpr int kLastRegularCar = ShopItem::kFirstProCar - 1;
@@ -223,6 +225,8 @@ void ZelvoShop::SelectItem() {
         Log("No money To purchase");
         return;
     }
+    // The car, the balance and the current car land together or not at all.
+    const PrefTransaction purchase;
     item.lockState = 1;
     Prefs::SetInt(PrefKeys::CarKey(currentItem), 1);
     moneyLeft -= item.price;

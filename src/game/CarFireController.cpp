@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(CarFireController);
+ZELVO_RESET_STATICS(CarFireController::gameController);
 
 void CarFireController::Awake() {
     gameController = ZelvoGameController::instance ? ZelvoGameController::instance.Get()

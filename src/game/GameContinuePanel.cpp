@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(GameContinuePanel);
+ZELVO_RESET_STATICS(GameContinuePanel::stopTimer);
 
 namespace {
 // A full bar lasts 5 seconds of scaled time.

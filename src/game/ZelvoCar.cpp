@@ -19,6 +19,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoCar);
+ZELVO_RESET_STATICS(ZelvoCar::gameController, ZelvoCar::targetPlayer);
 
 namespace {
 const Vector3 kUp(0, 1, 0);

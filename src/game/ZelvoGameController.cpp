@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
@@ -32,6 +33,9 @@
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(ZelvoGameController);
+ZELVO_RESET_STATICS(ZelvoGameController::rateCount, ZelvoGameController::adCount,
+                    ZelvoGameController::gamePlayCounter, ZelvoGameController::selestsound,
+                    ZelvoGameController::haveReward, ZelvoGameController::reward, ZelvoGameController::rewardCar);
 
 void ZelvoGameController::Describe(Fields<ZelvoGameController>& f) {
     using C = ZelvoGameController;
@@ -522,6 +526,7 @@ void ZelvoGameController::ButtonClaimRewardCar() {
     const int k = Prefs::GetInt(PrefKeys::CurrentReward);
     if (k < 0 || k >= static_cast<int>(valGiftCars.size())) return;
     haveReward = false;
+    const PrefTransaction claim;
     Prefs::SetInt(PrefKeys::CarKey(valGiftCars[k]), 1);
     Prefs::SetInt(PrefKeys::CurrentReward, k + 1);
     currentReward = k + 1;
@@ -533,6 +538,7 @@ void ZelvoGameController::ShowPoupRewardClaim() {
 }
 
 void ZelvoGameController::unlockGiftCars() {
+    const PrefTransaction claim;
     for (int car : {10, 11, 12}) Prefs::SetInt(PrefKeys::CarKey(car), 1);
 }
 
@@ -554,6 +560,7 @@ void ZelvoGameController::ButtonWatchVideoToGetMorkeys() {
 }
 
 void ZelvoGameController::CallBackVideo() {
+    const PrefTransaction payout;
     if (rewardType == "Coins") {
         AddCoins(500);
         rewardType = "";
@@ -588,6 +595,7 @@ void ZelvoGameController::ShowClaimEffect(std::string_view resourceName) {
 void ZelvoGameController::OpenDailyRewardPage() { SetActive(CanvesDailyReward, true); }
 
 void ZelvoGameController::CallBackDaillyReward(int day) {
+    const PrefTransaction claim;
     if (day >= 0 && day < static_cast<int>(valueDalyReward.size())) AddCoins(valueDalyReward[day]);
     if (day > 9) {
         reward = true;

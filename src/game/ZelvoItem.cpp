@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 
 ZELVO_COMPONENT(ZelvoItem);
+ZELVO_RESET_STATICS(ZelvoItem::gameController);
 
 void ZelvoItem::Start() {
     transform()->Rotate(Vector3(0, Random::Range(-randomRotation, randomRotation), 0), Space::World);

@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoSpawnAroundObject);
+ZELVO_RESET_STATICS(ZelvoSpawnAroundObject::gameController);
 
 void ZelvoSpawnAroundObject::Start() {
     if (!gameController) gameController = FindObjectOfType<ZelvoGameController>();

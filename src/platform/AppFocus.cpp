@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/EngineStatics.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/ShareSheet.h"
@@ -43,6 +44,8 @@ void AppFocus::ApplyInput(const InputState& input) {
     if (input.leftGame) Leave(Away::Window);
     if (input.returnedToGame) Return();
 }
+
+ZELVO_RESET_WITH(&AppFocus::Reset);
 
 void AppFocus::Reset() {
     away_ = Away::None;

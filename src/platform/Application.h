@@ -10,6 +10,7 @@ struct Application {
     static inline bool isMobilePlatform = false;
     static inline std::string version = kAppVersion;
     static inline std::string identifier = "com.zelvo.pursuit";
+    static inline std::string productName = "Zelvo Pursuit";
     static inline std::string operatingSystem = "Linux";
     static inline bool isFocused = true;
     static inline int targetFrameRate = 60;

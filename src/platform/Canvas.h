@@ -5,9 +5,12 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 
-// Root of a screen-space UI, scaled from its reference resolution to the screen.
+// Root of a UI: on the screen, scaled from its reference resolution to the screen; or in the
+// world, at its object's position facing the camera, one layout unit being the object's scale
+// in metres (bars above cars).
 class Canvas : public Component {
 public:
+    bool worldSpace = false;
     Vector2 referenceResolution{1280, 720};
     // 0 matches the width, 1 the height, between them a blend of both.
     float matchWidthOrHeight = 0.5f;
@@ -22,7 +25,7 @@ public:
     void OnDisable() override;
 
     static void Describe(Fields<Canvas>& f) {
-        f.field("referenceResolution", &Canvas::referenceResolution)
+        f.field("worldSpace", &Canvas::worldSpace).field("referenceResolution", &Canvas::referenceResolution)
          .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
     }
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "platform/AppFocus.h"
+#include "platform/EngineStatics.h"
 #include "platform/EventSystem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Transform.h"
+#include "platform/Tween.h"
 
 namespace {
 std::unique_ptr<Engine>& Instance() {
@@ -46,17 +49,14 @@ void Engine::Reset() {
     auto& e = Instance();
     if (e) e->Shutdown();
     e.reset();
-    SceneBuilder::ClearTemplateCache();
+    // Time, input, event system, focus, tweens, template cache, log sink and the game's statics.
+    EngineStatics::ResetAll();
     e.reset(new Engine());
-    Time::deltaTime = Time::unscaledDeltaTime = Time::time = Time::unscaledTime = 0;
-    Time::realtimeSinceStartup = Time::fixedTime = 0;
-    Time::timeAsDouble = Time::unscaledTimeAsDouble = Time::realtimeAsDouble = 0;
-    Time::timeScale = 1;
-    Time::frameCount = 0;
-    Time::inFixedTimeStep = false;
-    Input::Reset();
-    EventSystem::Reset();
-    AppFocus::Reset();
+}
+
+std::shared_ptr<PhysicsWorld> Engine::Physics() {
+    if (!physics_) physics_ = std::make_shared<PhysicsWorld>();
+    return physics_;
 }
 
 // ---- the frame ------------------------------------------------------------------
@@ -72,21 +72,42 @@ void Engine::Tick(float realDelta) {
     Time::time = static_cast<float>(Time::timeAsDouble);
     Time::realtimeSinceStartup = static_cast<float>(Time::realtimeAsDouble);
 
-    RunStarts();
-    RunFixedSteps();
+    // The frame: each subsystem's turn, in the documented order.
+    static constexpr void (Engine::*kFrame[])() = {
+        &Engine::RunStarts,      // pending Starts
+        &Engine::RunFixedSteps,  // FixedUpdate, physics step, trigger callbacks
+        &Engine::RunInput,       // input state, focus, event system, physics catches up with moves
+        &Engine::RunUpdate,      // Update
+        &Engine::RunScheduled,   // delayed and repeating calls
+        &Engine::RunRoutines,    // routines
+        &Engine::RunTweens,      // tweens
+        &Engine::RunLateUpdate,  // LateUpdate
+        &Engine::RunRender,      // the client draws
+        &Engine::EndOfFrame,     // destroy, then a requested scene load
+    };
+    for (auto step : kFrame) (this->*step)();
+    ++Time::frameCount;
+}
+
+void Engine::RunInput() {
     Input::BeginFrame();
     AppFocus::ApplyInput(Input::Current());
     EventSystem::Process();
+    // Queries made in Update see what moved since the last fixed step.
+    if (physics_) physics_->SyncTransforms();
     RunHooks(Phase::Input);
-    Dispatch(updateList_, &Component::Update);
-    RunScheduled();
-    RunRoutines();
-    RunHooks(Phase::Tweens);
-    Dispatch(lateList_, &Component::LateUpdate);
-    RunHooks(Phase::Render);
-    EndOfFrame();
-    ++Time::frameCount;
 }
+
+void Engine::RunUpdate() { Dispatch(updateList_, &Component::Update); }
+
+void Engine::RunTweens() {
+    Tween::Run();
+    RunHooks(Phase::Tweens);
+}
+
+void Engine::RunLateUpdate() { Dispatch(lateList_, &Component::LateUpdate); }
+
+void Engine::RunRender() { RunHooks(Phase::Render); }
 
 void Engine::RunStarts() {
     // Starts may create objects whose Start also runs before this frame's Update.
@@ -110,7 +131,7 @@ void Engine::RunFixedSteps() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
         Dispatch(fixedList_, &Component::FixedUpdate);
-        if (physicsStep_) physicsStep_();
+        if (physics_) physics_->Step();
         Time::inFixedTimeStep = false;
     }
     Time::deltaTime = frameDelta;
@@ -269,6 +290,11 @@ bool Engine::LoadSceneNow(const std::string& name) {
     active_ = std::move(next);
     for (GameObject* root : roots) ActivateTree(*root, true);
     return true;
+}
+
+void Engine::LoadEmptySceneNow(const std::string& name) {
+    ClearScene(*active_);
+    active_ = std::make_unique<Scene>(name, true);
 }
 
 void Engine::ClearScene(Scene& scene) {

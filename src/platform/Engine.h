@@ -14,10 +14,13 @@
 #include "platform/Scene.h"
 
 class Collider;
+class PhysicsWorld;
 
-// Owns the scenes and runs the frame:
+// Owns the scenes and the subsystems with state (time, input, event system, tweens, physics world,
+// template cache, log sink) and runs the frame, one step per subsystem:
 // pending Starts -> fixed steps (FixedUpdate, physics, trigger callbacks) -> input -> Update
 // -> delayed calls, repeating calls, routines -> tweens -> LateUpdate -> (render) -> end of frame.
+// Reset gives a fresh engine and puts every registered static back (see EngineStatics.h).
 class Engine {
 public:
     enum class Phase { Input, Tweens, Render };
@@ -26,7 +29,8 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-    // A fresh engine: empty scenes, time at zero, nothing scheduled. Statics of game classes survive.
+    // A fresh engine: empty scenes, time at zero, nothing scheduled, every registered static back to
+    // its first value.
     static void Reset();
 
     void Tick(float realDelta);
@@ -40,6 +44,8 @@ public:
     bool RequestSceneLoad(const std::string& name);
     // Replaces the active scene now; used at start-up and by tests.
     bool LoadSceneNow(const std::string& name);
+    // Replaces the active scene now with an empty one, as a load would; tests build into it.
+    void LoadEmptySceneNow(const std::string& name);
 
     GameObject* Instantiate(const GameObject& original, Transform* parent, const Vector3* position,
                             const Quaternion* rotation);
@@ -63,8 +69,9 @@ public:
     void SendFocus(bool focused);
     // Work that other modules run at a fixed place of the frame (input, tweens, rendering).
     void AddPhaseHook(Phase phase, std::function<void()> hook);
-    // Called after every fixed step's FixedUpdate: the physics step and its trigger callbacks.
-    void SetPhysicsStep(std::function<void()> step) { physicsStep_ = std::move(step); }
+    // The collision world, made on first use; stepped after every fixed step's FixedUpdate.
+    std::shared_ptr<PhysicsWorld> Physics();
+    std::shared_ptr<PhysicsWorld> ExistingPhysics() const { return physics_; }
 
 private:
     Engine();
@@ -87,11 +94,17 @@ private:
         double due = 0;
     };
 
+    // The frame, in order (kFrame in Engine.cpp).
     void RunStarts();
     void RunFixedSteps();
+    void RunInput();
+    void RunUpdate();
     void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void RunScheduled();
     void RunRoutines();
+    void RunTweens();
+    void RunLateUpdate();
+    void RunRender();
     // True when the routine is done or was stopped while it ran; the caller frees it.
     bool Resume(Routine::Handle h);
     void EndOfFrame();
@@ -116,7 +129,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
-    std::function<void()> physicsStep_;
+    std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;
     bool listsDirty_ = false;

@@ -1,6 +1,7 @@
 #include "platform/EventSystem.h"
 
 #include "platform/Button.h"
+#include "platform/EngineStatics.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Slider.h"
@@ -59,6 +60,8 @@ void EventSystem::Process() {
         if (Button* b = InParents<Button>(selected_.Get()); b && b->gameObject == selected_.Get()) b->Click();
     }
 }
+
+ZELVO_RESET_WITH(&EventSystem::Reset);
 
 void EventSystem::Reset() {
     selected_ = nullptr;

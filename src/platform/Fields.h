@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/EngineStatics.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -161,6 +162,8 @@ public:
         info.callbacks = Callbacks<T>();
         Fields<T> f(info);
         if constexpr (Described<T>) T::Describe(f);
+        // A fresh engine has no instances yet.
+        if constexpr (requires { T::instance = nullptr; }) EngineStatics::OnReset([] { T::instance = nullptr; });
         ByName()[info.name] = &info;
         return info;
     }
@@ -190,7 +193,8 @@ private:
     static std::unordered_map<std::string, TypeInfo*, std::hash<std::string>, std::equal_to<>>& ByName();
 };
 
-// Registers a component class for scene files under its own name.
+// Registers a component class for scene files under its own name. A static `instance` field of the
+// class is cleared on every Engine::Reset; other statics register with one line (EngineStatics.h).
 #define ZELVO_COMPONENT(T) \
     static const TypeInfo& zelvo_registered_##T [[maybe_unused]] = TypeRegistry::Register<T>(#T)
 

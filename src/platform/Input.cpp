@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/EngineStatics.h"
 #include "platform/TextFormat.h"
 
 void Input::BeginFrame() {
@@ -24,6 +25,8 @@ void Input::BeginFrame() {
     submitDown_ = current_.submitPressed || (current_.submitHeld && !previous_.submitHeld);
     cancelDown_ = current_.cancelPressed || (current_.cancelHeld && !previous_.cancelHeld);
 }
+
+ZELVO_RESET_WITH(&Input::Reset);
 
 void Input::Reset() {
     next_ = current_ = previous_ = InputState{};

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/EngineStatics.h"
+
 namespace {
 std::vector<LogLine>& Store() {
     static std::vector<LogLine> lines;
@@ -32,6 +34,8 @@ int LogSink::Count(std::string_view text) {
 }
 
 void LogSink::Clear() { Store().clear(); }
+// A fresh engine starts with an empty sink; where the lines go (echoToStderr) is a setting and stays.
+ZELVO_RESET_WITH(&LogSink::Clear);
 
 void Log(std::string_view text) { LogSink::Write(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { LogSink::Write(LogLevel::Warning, text); }

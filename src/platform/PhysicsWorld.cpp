@@ -19,11 +19,6 @@ constexpr int kTriggerGroup = 1 << 1;
 constexpr float kCullSlack = 0.01f;
 const btVector3 kSlack(kCullSlack, kCullSlack, kCullSlack);
 
-std::weak_ptr<PhysicsWorld>& Slot() {
-    static std::weak_ptr<PhysicsWorld> world;
-    return world;
-}
-
 btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
 
 btTransform Pose(const Collider::Volume& v) {
@@ -103,18 +98,9 @@ RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float dis
 }
 }  // namespace
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {
-    if (auto world = Slot().lock()) return world;
-    auto world = std::make_shared<PhysicsWorld>();
-    Slot() = world;
-    // The engine owns the world through its step, so a reset engine takes its world with it.
-    Engine::Get().SetPhysicsStep([world] { world->Step(); });
-    // Once per frame, before Update, queries catch up with what moved since the last step.
-    Engine::Get().AddPhaseHook(Engine::Phase::Input, [world] { world->SyncTransforms(); });
-    return world;
-}
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() { return Engine::Get().Physics(); }
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Slot().lock(); }
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().ExistingPhysics(); }
 
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),

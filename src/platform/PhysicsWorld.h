@@ -16,10 +16,10 @@ class btDbvtBroadphase;
 class btCollisionWorld;
 
 // The Bullet collision world of the running engine (no dynamics): the colliders in play, their
-// trigger contacts and the queries. It lives as long as the engine that runs its step.
+// trigger contacts and the queries. The engine owns it and runs its step; a new engine has a new one.
 class PhysicsWorld : public std::enable_shared_from_this<PhysicsWorld> {
 public:
-    // Made on first use and hooked into the running engine's fixed steps; a new engine gets a new one.
+    // The running engine's world, made on first use.
     static std::shared_ptr<PhysicsWorld> Current();
     // nullptr while the running engine has no world yet.
     static std::shared_ptr<PhysicsWorld> Existing();

@@ -29,6 +29,17 @@ public:
     // Sorted by key.
     virtual std::vector<PrefEntry> Entries() const = 0;
 
+    // Writes between Begin and End (nested: the outermost pair) reach the disk together or not
+    // at all; reads see them at once.
+    virtual void BeginTransaction() {}
+    virtual void EndTransaction() {}
+    // Once a frame: another try for writes that did not reach the disk.
+    virtual void Pump() {}
+    // The last try before the process ends; true when nothing written is left unsaved.
+    virtual bool Flush() { return true; }
+    // Why what was written does not reach the disk, or "" while it does.
+    virtual std::string SaveProblem() const { return {}; }
+
     int GetInt(std::string_view key, int absent = 0) const;
     float GetFloat(std::string_view key, float absent = 0) const;
     std::string GetString(std::string_view key, std::string absent = "") const;

@@ -295,7 +295,9 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     }
 }
 
+// The cached templates lived in the old engine's template store.
 void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
+ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
 Json SceneBuilder::ResolvedTemplateJson(std::string_view path) { return ResolveNode(ReadJsonFile(TemplateFile(path))); }
 

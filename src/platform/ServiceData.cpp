@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/ServiceSettings.h"
 
 namespace {
 // The game and the tools may use the file at the same time.
@@ -20,6 +21,7 @@ void ServiceData::Attach(const std::filesystem::path& dataDir, const std::filesy
     Detach();
     folder = dataDir;
     ++generation;
+    ServiceSettings::Load(folder);
     if (!prefsFileUsable) return;
     // No CREATE flag: the preference store made the file; a missing one means it was not ours to use.
     if (sqlite3_open_v2(prefsFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

@@ -3,14 +3,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "platform/Log.h"
 
 namespace {
 constexpr int kSchemaVersion = 1;
-// Lets the prefs tool and a running game share the file without spurious failures.
-constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateSchema =
     "BEGIN;"
@@ -27,6 +28,9 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 constexpr const char* kExpectedColumns = "key,type,value";
+
+// SQLite keeps no NaN (it would store NULL); the text stands for it in a float row.
+constexpr std::string_view kNaNText = "NaN";
 
 // Only damage to the file itself justifies moving it aside; a busy lock, a full disk
 // or a missing permission must leave the player's file where it is.
@@ -54,6 +58,32 @@ public:
     int rc = SQLITE_OK;
 };
 
+// The value of a row of (key, type, value); nothing for a type that is not ours.
+std::optional<PrefValue> RowValue(const Statement& row) {
+    const std::string_view type = row.Text(1);
+    if (type == "int") return sqlite3_column_int(row.stmt, 2);
+    if (type == "float") {
+        if (sqlite3_column_type(row.stmt, 2) == SQLITE_TEXT && row.Text(2) == kNaNText)
+            return std::numeric_limits<float>::quiet_NaN();
+        return static_cast<float>(sqlite3_column_double(row.stmt, 2));
+    }
+    if (type == "string") return std::string(row.Text(2));
+    return std::nullopt;
+}
+
+// Store problems concern the player's progress: they reach stderr even when a quiet
+// headless run keeps the rest of the log to itself.
+void Report(const std::string& text, LogLevel level = LogLevel::Error) {
+    LogSink::Write(level, text);
+    if (!LogSink::echoToStderr) std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", text.c_str());
+}
+
+std::string ResultText(sqlite3* db, int rc) {
+    // The connection's message names the cause ("database is locked"); the code alone when it has none.
+    if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
+    return sqlite3_errstr(rc);
+}
+
 std::string LocalStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -72,6 +102,13 @@ bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Changes(size_t count) { return count == 1 ? "1 change" : std::to_string(count) + " changes"; }
 }  // namespace
 
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path file_) : file(std::move(file_)) {
@@ -81,17 +118,30 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file_) : file(std::move(f
         Close();
         const std::filesystem::path moved = MoveAside();
         if (moved.empty()) {
-            LogError("prefs: " + file.string() + " could not be read (" + reason +
-                     ") nor moved aside; changes of this run will not be kept");
+            openProblem = file.string() + " could not be read (" + reason + ") nor moved aside";
+            Report("prefs: " + openProblem + "; changes of this run will not be kept");
             return;
         }
-        LogError("prefs: " + file.string() + " could not be read (" + reason + "); moved it aside to " +
-                 moved.string() + " and started a fresh store");
+        Report("prefs: " + file.string() + " could not be read (" + reason + "); moved it aside to " +
+               moved.string() + " and started a fresh store");
         result = Open(reason);
+        if (result == OpenResult::Ok) Salvage(moved);
     }
     if (result == OpenResult::Ok) return;
     Close();
-    LogError("prefs: cannot use " + file.string() + " (" + reason + "); changes of this run will not be kept");
+    // A file we may read but not write still shows the player's progress; the writes then
+    // fail, are reported and kept like any other failed write.
+    for (const bool immutable : {false, true}) {
+        std::string readOnlyReason;
+        if (IsRegularFile(file) && OpenReadOnly(immutable, readOnlyReason) == OpenResult::Ok) {
+            Report("prefs: " + file.string() + " can only be read for now (" + reason + ")");
+            readOnlyBecause = reason;
+            return;
+        }
+        Close();
+    }
+    openProblem = "cannot use " + file.string() + " (" + reason + ")";
+    Report("prefs: " + openProblem + "; changes of this run will not be kept");
 }
 
 SqlitePrefStore::~SqlitePrefStore() { Close(); }
@@ -130,6 +180,31 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Open(std::string& reason) {
     const OpenResult result = Load(reason);
     if (result == OpenResult::Ok) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return result;
+}
+
+SqlitePrefStore::OpenResult SqlitePrefStore::OpenReadOnly(bool immutable, std::string& reason) {
+    // Immutable reads the main file alone, for when not even the journal's index can be made
+    // (a full disk); commits still waiting in the journal are not seen then.
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    if (immutable) uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        return OpenResult::Failed;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    bool fresh = false;
+    if (Validate(fresh, reason) != OpenResult::Ok || fresh) return OpenResult::Failed;
+    if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
+        return OpenResult::Failed;
+    return Load(reason);
 }
 
 SqlitePrefStore::OpenResult SqlitePrefStore::Validate(bool& fresh, std::string& reason) {
@@ -178,15 +253,8 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Validate(bool& fresh, std::string& 
 SqlitePrefStore::OpenResult SqlitePrefStore::Load(std::string& reason) {
     Statement rows(db, "SELECT key, type, value FROM prefs");
     if (rows.Prepared()) {
-        while (rows.Step() == SQLITE_ROW) {
-            const std::string_view type = rows.Text(1);
-            if (type == "int")
-                cache.Write(rows.Text(0), sqlite3_column_int(rows.stmt, 2));
-            else if (type == "float")
-                cache.Write(rows.Text(0), static_cast<float>(sqlite3_column_double(rows.stmt, 2)));
-            else
-                cache.Write(rows.Text(0), std::string(rows.Text(2)));
-        }
+        while (rows.Step() == SQLITE_ROW)
+            if (auto value = RowValue(rows)) cache.Write(rows.Text(0), std::move(*value));
         if (rows.rc == SQLITE_DONE) return OpenResult::Ok;
     }
     reason = sqlite3_errmsg(db);
@@ -225,30 +293,154 @@ std::filesystem::path SqlitePrefStore::MoveAside() {
     return target;
 }
 
+void SqlitePrefStore::Salvage(const std::filesystem::path& damaged) {
+    sqlite3* old = nullptr;
+    std::map<std::string, PrefValue, std::less<>> found;
+    if (sqlite3_open_v2(damaged.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(old, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Statement version(old, "PRAGMA user_version");
+        // Rows of another program or of a later version of ours mean something else.
+        const bool ours = version.Prepared() && version.Step() == SQLITE_ROW &&
+                          sqlite3_column_int(version.stmt, 0) == kSchemaVersion;
+        // A damaged page ends a scan; from both ends, the rows on either side of it are read.
+        for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
+                                "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+            if (!ours) break;
+            Statement rows(old, sql);
+            if (!rows.Prepared()) break;
+            while (rows.Step() == SQLITE_ROW)
+                if (auto value = RowValue(rows)) found.insert_or_assign(std::string(rows.Text(0)), std::move(*value));
+            if (rows.rc == SQLITE_DONE) break;
+        }
+    }
+    sqlite3_close_v2(old);
+    if (found.empty()) {
+        Report("prefs: no value of " + damaged.string() + " could be read; the fresh store starts empty");
+        return;
+    }
+    BeginTransaction();
+    for (auto& [key, value] : found) Write(key, std::move(value));
+    EndTransaction();
+    Report("prefs: copied " + std::to_string(found.size()) + " readable values of " + damaged.string() +
+           " into the fresh store");
+}
+
 std::optional<PrefValue> SqlitePrefStore::Find(std::string_view key) const { return cache.Find(key); }
 
 std::vector<PrefEntry> SqlitePrefStore::Entries() const { return cache.Entries(); }
 
 void SqlitePrefStore::Write(std::string_view key, PrefValue value) {
-    if (upsert) {
-        // A null pointer would bind NULL instead of the empty key.
-        sqlite3_bind_text(upsert, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_STATIC);
-        const std::string_view type = PrefTypeName(static_cast<PrefType>(value.index()));
-        sqlite3_bind_text(upsert, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value))
-            sqlite3_bind_int(upsert, 3, *i);
-        else if (const float* f = std::get_if<float>(&value))
-            sqlite3_bind_double(upsert, 3, *f);
-        else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        const int rc = sqlite3_step(upsert);
-        sqlite3_reset(upsert);
-        sqlite3_clear_bindings(upsert);
-        if (rc != SQLITE_DONE)
-            LogError("prefs: could not save \"" + std::string(key) + "\" to " + file.string() + " (" +
-                     sqlite3_errstr(rc) + ")");
+    cache.Write(key, value);
+    if (!db) return;
+    unsaved.insert_or_assign(std::string(key), std::move(value));
+    // While earlier writes are failing, new ones queue behind them for the next retry.
+    if (transactionDepth > 0 || !writeProblem.empty()) return;
+    WriteUnsaved(busyTimeoutMs);
+}
+
+void SqlitePrefStore::BeginTransaction() { ++transactionDepth; }
+
+void SqlitePrefStore::EndTransaction() {
+    if (transactionDepth == 0 || --transactionDepth > 0) return;
+    if (writeProblem.empty()) WriteUnsaved(busyTimeoutMs);
+}
+
+void SqlitePrefStore::Pump() {
+    if (unsaved.empty() || writeProblem.empty() || transactionDepth > 0) return;
+    if (--framesUntilRetry > 0) return;
+    WriteUnsaved(std::min(busyTimeoutMs, kRetryBusyTimeoutMs));
+}
+
+bool SqlitePrefStore::Flush() {
+    if (!unsaved.empty() && transactionDepth == 0) WriteUnsaved(busyTimeoutMs);
+    return unsaved.empty() && openProblem.empty();
+}
+
+std::string SqlitePrefStore::SaveProblem() const {
+    if (!openProblem.empty()) return openProblem;
+    if (writeProblem.empty()) return {};
+    return Changes(unsaved.size()) + " not written to " + file.string() + " (" + writeProblem + ")";
+}
+
+int SqlitePrefStore::Upsert(const std::string& key, const PrefValue& value) {
+    if (writeFault)
+        if (const int fault = writeFault(); fault != SQLITE_OK) return fault;
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const std::string_view type = PrefTypeName(static_cast<PrefType>(value.index()));
+    sqlite3_bind_text(upsert, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value))
+        sqlite3_bind_int(upsert, 3, *i);
+    else if (const float* f = std::get_if<float>(&value); f && std::isnan(*f))
+        sqlite3_bind_text(upsert, 3, kNaNText.data(), static_cast<int>(kNaNText.size()), SQLITE_STATIC);
+    else if (f)
+        sqlite3_bind_double(upsert, 3, *f);
+    else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    cache.Write(key, std::move(value));
+    const int rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool SqlitePrefStore::ReopenForWriting() {
+    sqlite3* readOnly = db;
+    sqlite3_stmt* readOnlyUpsert = upsert;
+    MemoryPrefStore current = std::move(cache);
+    db = nullptr;
+    upsert = nullptr;
+    std::string reason;
+    const bool reopened = Open(reason) == OpenResult::Ok;
+    if (!reopened) {
+        Close();
+        db = readOnly;
+        upsert = readOnlyUpsert;
+    } else {
+        sqlite3_finalize(readOnlyUpsert);
+        sqlite3_close_v2(readOnly);
+        readOnlyBecause.clear();
+    }
+    // What this run wrote stays what it reads, whatever the file held meanwhile.
+    cache = std::move(current);
+    return reopened;
+}
+
+bool SqlitePrefStore::WriteUnsaved(int timeoutMs) {
+    if (unsaved.empty()) return true;
+    // Space may have been freed or a permission given since the file was opened for reading only.
+    const bool writable = readOnlyBecause.empty() || ReopenForWriting();
+    sqlite3_busy_timeout(db, timeoutMs);
+    // One transaction for everything waiting, so that the writes of one action land together.
+    int rc = writable ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_READONLY;
+    for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) rc = Upsert(it->first, it->second);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const std::string reason = rc == SQLITE_OK ? std::string() : writable ? ResultText(db, rc) : readOnlyBecause;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    if (rc == SQLITE_OK) {
+        if (!writeProblem.empty())
+            Report("prefs: " + Changes(unsaved.size()) + " written to " + file.string() + " after all", LogLevel::Info);
+        unsaved.clear();
+        writeProblem.clear();
+        retryInterval = 1;
+        return true;
+    }
+    if (reason != writeProblem) {
+        std::string keys;
+        for (const auto& entry : unsaved) {
+            if (keys.size() > 60) {
+                keys += ", ...";
+                break;
+            }
+            keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+        }
+        Report("prefs: could not save " + keys + " to " + file.string() + " (" + reason +
+               "); keeping the values and trying again");
+    }
+    writeProblem = reason;
+    framesUntilRetry = retryInterval;
+    retryInterval = std::min(retryInterval * 2, kMaxRetryFrames);
+    return false;
 }

@@ -152,17 +152,13 @@ int Tween::ActiveCount() {
                                           [](const Running& t) { return !t.done && t.target; }));
 }
 
-void Tween::EnsureHooked() {
-    if (!hookToken_.expired()) return;
-    // A new engine: tweens of the old one lost their targets with it.
+void Tween::Reset() {
     tweens_.clear();
-    auto token = std::make_shared<int>(0);
-    hookToken_ = token;
-    Engine::Get().AddPhaseHook(Engine::Phase::Tweens, [token] { Run(); });
+    nextId_ = 1;
 }
+ZELVO_RESET_WITH(&Tween::Reset);
 
 Tween::Id Tween::Add(Running tween) {
-    EnsureHooked();
     tween.id = nextId_++;
     tween.startFrame = Time::frameCount;
     tweens_.push_back(std::move(tween));

@@ -65,6 +65,11 @@ public:
     static bool IsTweening(const Object& target);
     static int ActiveCount();
 
+    // The engine's tween phase.
+    static void Run();
+    // A fresh engine has no tweens.
+    static void Reset();
+
 private:
     enum class Channel { Scale, Position, LocalPosition, Anchored, Value };
     struct Running {
@@ -81,14 +86,10 @@ private:
         TweenOptions options = {};
     };
     static Id Add(Running tween);
-    static void Run();
     static void Begin(Running& tween);
     static void Write(Running& tween, float eased);
-    static void EnsureHooked();
 
     // A deque: tweens added by completions leave the running ones where they are.
     static inline std::deque<Running> tweens_;
     static inline Id nextId_ = 1;
-    // Held only by the hook installed in the current engine; expires with that engine.
-    static inline std::weak_ptr<int> hookToken_;
 };

@@ -1,7 +1,9 @@
 #include "platform/UILayout.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -24,8 +26,28 @@ Canvas* RootCanvas(const GameObject& obj) {
     return found;
 }
 
+// A world canvas faces the main camera: its rectangle sits centred on the projected position,
+// as large as its world size appears at that distance; behind the camera it is not on screen.
+bool MapWorldCanvas(const GameObject& obj, int sw, int sh, Mapping& out) {
+    const Camera* cam = Camera::main();
+    if (!cam || sh <= 0) return false;
+    const Vector3 p = cam->WorldToScreenPoint(obj.transform()->position(), sw, sh);
+    if (p.z <= cam->nearClipPlane) return false;
+    const float pixelsPerMetre = cam->orthographic ? sh / (2 * cam->orthographicSize)
+                                                   : sh / (2 * p.z * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad));
+    const float s = std::abs(obj.transform()->lossyScale().x) * pixelsPerMetre;
+    const RectTransform* rt = obj.GetComponent<RectTransform>();
+    const Vector2 size = rt ? rt->sizeDelta : Vector2(100, 100);
+    const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
+    out.scale = {s, s};
+    out.rect = {0, 0, size.x, size.y};
+    out.offset = Vector2(p.x, p.y) - s * (pivot * size);
+    return true;
+}
+
 bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
     if (Canvas* c = obj.GetComponent<Canvas>(); c && RootCanvas(obj) == c) {
+        if (c->worldSpace) return MapWorldCanvas(obj, sw, sh, out);
         const float s = c->ScaleFactor(sw, sh);
         out.scale = {s, s};
         out.offset = {0, 0};

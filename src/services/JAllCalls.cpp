@@ -18,6 +18,8 @@
 #include "services/JGameServices.h"
 
 ZELVO_COMPONENT(JAllCalls);
+ZELVO_RESET_STATICS(JAllCalls::bigAdShownedCount, JAllCalls::isTestMode, JAllCalls::freeCreditType,
+                    JAllCalls::nativeOutTime, JAllCalls::subscriptionCount);
 
 namespace {
 constexpr int kDefaultAge = 22;

@@ -1,10 +1,12 @@
 #include "economy/ZelvoShop.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
 #include "../platform/EngineTestSupport.h"
+#include "../platform/TempDir.h"
 #include "frontend/PopUpPage.h"
 #include "game/CarFireController.h"
 #include "game/ZelvoCar.h"
@@ -16,6 +18,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
+#include "platform/SqlitePrefStore.h"
 #include "platform/Text.h"
 
 namespace {
@@ -260,6 +263,34 @@ TEST_F(ZelvoShopTest, CoinsCreditedWhileThePageIsOpenAreNotLostByAPurchase) {
     shop->SelectItem();
     EXPECT_EQ(Prefs::GetInt("car2"), 1);
     EXPECT_EQ(Prefs::GetInt("Money"), 300);
+}
+
+// A write failing halfway through a purchase on the player's file: the coins, the car and the
+// current car stay as they were on disk until the whole purchase lands.
+TEST_F(ZelvoShopTest, APurchaseReachesTheFileWholeOrNotAtAll) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    auto owned = std::make_unique<SqlitePrefStore>(file);
+    SqlitePrefStore* store = owned.get();
+    Prefs::Use(std::move(owned));
+    Prefs::SetInt("Money", 6500);
+    int rows = 0;
+    store->writeFault = [&] { return ++rows == 2 ? SQLITE_FULL : SQLITE_OK; };
+    MakeShop(2);
+    Open();
+    shop->SelectItem();
+    EXPECT_EQ(Prefs::GetInt("Money"), 6200) << "the run goes on with the purchase";
+
+    auto onDisk = [&](const char* key) { return SqlitePrefStore(file).GetInt(key, -1); };
+    EXPECT_EQ(onDisk("Money"), 6500);
+    EXPECT_EQ(onDisk("car2"), -1);
+    EXPECT_EQ(onDisk("CurrentCar"), -1);
+
+    store->writeFault = nullptr;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(onDisk("Money"), 6200);
+    EXPECT_EQ(onDisk("car2"), 1);
+    EXPECT_EQ(onDisk("CurrentCar"), 2);
 }
 
 TEST_F(ZelvoShopTest, LockedGiftCarShowsGiftAndNoPriceOrSelectButton) {

@@ -1,27 +1,34 @@
 #pragma once
-#include "game/GameContinuePanel.h"
+#include <memory>
+
+#include "../platform/EngineTestSupport.h"
 #include "game/ZelvoGameController.h"
-#include "game/ZelvoSpawnAroundObject.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
-#include "services/JAllCalls.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/Prefs.h"
 
-// The game's statics live for the process; each test starts from a fresh process's values.
+// The game's statics register with the engine's reset (EngineStatics.h); what is left are the
+// settings the command line makes before the engine starts.
 inline void ResetProcessStatics() {
-    ZelvoGameController::instance = nullptr;
-    ZelvoGameController::rateCount = 0;
-    ZelvoGameController::adCount = 0;
-    ZelvoGameController::gamePlayCounter = 0;
-    ZelvoGameController::selestsound = 0;
-    ZelvoGameController::haveReward = false;
-    ZelvoGameController::reward = false;
-    ZelvoGameController::rewardCar = 0;
-    ZelvoSpawnAroundObject::gameController = nullptr;
-    GameContinuePanel::stopTimer = false;
-    JAllCalls::isTestMode = false;
+    Engine::Reset();
     Application::isEditor = false;
     Application::isMobilePlatform = false;
 }
+
+// A fresh engine, an in-memory preference store and every static as a new process has it.
+class GameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetProcessStatics();
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+    }
+    void TearDown() override {
+        ResetProcessStatics();
+        EngineTest::TearDown();
+    }
+};
 
 // The session controller on an object tagged "GameController", switched off so that it has no
 // menu entry or run of its own; tests drive what they need.

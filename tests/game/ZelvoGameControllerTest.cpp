@@ -158,8 +158,7 @@ TEST_F(ZelvoGameControllerTest, MenuEntryShowsMenuHidesRunPagesAndReadsStoredVal
 TEST_F(ZelvoGameControllerTest, WithoutFacadeEveryMenuEntryCountsAnAd) {
     Application::isEditor = true;
     for (int entry = 1; entry <= 3; ++entry) {
-        Engine::Reset();
-        Engine::Get().ActiveScene().name = "ZelvoGame";
+        NextScene("ZelvoGame");
         MakeController();
         Step(1);
     }
@@ -172,8 +171,7 @@ TEST_F(ZelvoGameControllerTest, WithoutFacadeEveryMenuEntryCountsAnAd) {
 TEST_F(ZelvoGameControllerTest, BigAdThatCannotShowIsTriedAgainOnTheNextEntry) {
     Application::isEditor = true;
     for (int entry = 1; entry <= 2; ++entry) {
-        Engine::Reset();
-        Engine::Get().ActiveScene().name = "ZelvoGame";
+        NextScene("ZelvoGame");
         Make("Services")->AddComponent<JAllCalls>();
         MakeController();
         Step(1);
@@ -189,8 +187,7 @@ TEST_F(ZelvoGameControllerTest, RatingPromptTakesEntriesFourSevenAndTen) {
     Prefs::SetInt("RatePopUpCount", 3);
     std::vector<int> entriesWithoutAd;
     for (int entry = 1; entry <= 10; ++entry) {
-        Engine::Reset();
-        Engine::Get().ActiveScene().name = "ZelvoGame";
+        NextScene("ZelvoGame");
         Make("Services")->AddComponent<JAllCalls>();
         MakeController();
         const int before = MenuAdLines();
@@ -320,7 +317,7 @@ TEST_F(ZelvoGameControllerTest, RunMusicRotatesEveryFourRuns) {
         ResetProcessStatics();
         std::vector<int> played;
         for (size_t run = 0; run < cs.trackPerRun.size(); ++run) {
-            Engine::Reset();
+            NextScene("ZelvoGame");
             MakeController();
             for (int t = 0; t < cs.tracks; ++t) c->playAreaSiunds.push_back("track" + std::to_string(t));
             Step(1);
@@ -504,8 +501,7 @@ TEST_F(GameOverTest, BestScoreIsReplacedOnlyWhenBeaten) {
     };
     const Case cases[] = {{50, 50, 50}, {50, 49, 50}, {50, 51, 51}, {0, 0, 0}};
     for (const Case& cs : cases) {
-        Engine::Reset();
-        Engine::Get().ActiveScene().name = "ZelvoGame";
+        NextScene("ZelvoGame");
         Prefs::SetInt("ZelvoGameHighScore", cs.stored);
         MakeController();
         Step(1);
@@ -515,14 +511,12 @@ TEST_F(GameOverTest, BestScoreIsReplacedOnlyWhenBeaten) {
         EXPECT_EQ(bestOnPage->text, std::to_string(cs.best));
     }
     // The next menu entry reads the stored best score back.
-    Engine::Reset();
-    Engine::Get().ActiveScene().name = "ZelvoGame";
+    NextScene("ZelvoGame");
     MakeController();
     Step(1);
     EXPECT_EQ(c->highScore, 0);
     Prefs::SetInt("ZelvoGameHighScore", 51);
-    Engine::Reset();
-    Engine::Get().ActiveScene().name = "ZelvoGame";
+    NextScene("ZelvoGame");
     MakeController();
     Step(1);
     EXPECT_EQ(c->highScore, 51);
@@ -636,8 +630,7 @@ TEST_F(RewardBarTest, ClaimUnlocksTheGiftCarAndAdvancesToTheNextTarget) {
     EXPECT_FALSE(ZelvoGameController::haveReward);
 
     // The next game over counts the remainder toward the second target.
-    Engine::Reset();
-    Engine::Get().ActiveScene().name = "ZelvoGame";
+    NextScene("ZelvoGame");
     MakeController();
     c->valueTargetScore = {1000, 3000};
     c->valGiftCars = {10, 11};

@@ -27,6 +27,8 @@ protected:
         Engine::Get().RefreshActivity(*g);
         return g;
     }
+    // A scene load without a file: the scene's objects go; statics and kept objects stay.
+    static void NextScene(const std::string& name = "") { Engine::Get().LoadEmptySceneNow(name); }
     static void Step(int frames, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) Engine::Get().Tick(dt);
     }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -108,33 +110,43 @@ TEST_F(SqlitePrefStoreTest, EachWriteIsVisibleToAnotherConnectionBeforeTheCallRe
     sqlite3_close(db);
 }
 
-TEST_F(SqlitePrefStoreTest, ValueWrittenByAProcessKilledRightAfterIsKept) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        SqlitePrefStore store(file);
-        store.SetInt("Money", 1234);
-        store.SetString("isHelpShow", "true");
-        const char done = 1;
-        if (write(ready[1], &done, 1) != 1) _exit(3);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char done = 0;
-    ASSERT_EQ(read(ready[0], &done, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+// The child writes on and on, reporting each value once its write has returned; the kill lands
+// at a different point of the loop each round. Every reported value must survive, and the pair
+// written in one transaction is never torn.
+TEST_F(SqlitePrefStoreTest, KillDuringWritesLosesNoCommittedValue) {
+    for (int round = 0; round < 6; ++round) {
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(reports[0]);
+            SqlitePrefStore store(file);
+            for (int i = store.GetInt("Money") + 1;; ++i) {
+                store.BeginTransaction();
+                store.SetInt("Money", i);
+                store.SetInt("Spent", -i);
+                store.EndTransaction();
+                store.SetString("last", std::to_string(i));
+                if (write(reports[1], &i, sizeof i) != sizeof i) _exit(3);
+            }
+        }
+        close(reports[1]);
+        int last = 0, value = 0;
+        for (int n = 0; n < 20 + 45 * round && read(reports[0], &value, sizeof value) == sizeof value; ++n) last = value;
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        close(reports[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    SqlitePrefStore store(file);
-    EXPECT_EQ(store.GetInt("Money"), 1234);
-    EXPECT_EQ(store.GetString("isHelpShow"), "true");
-    EXPECT_TRUE(MovedAside(dir).empty());
+        SqlitePrefStore store(file);
+        ASSERT_GT(last, 0);
+        EXPECT_GE(store.GetInt("Money"), last) << "round " << round;
+        EXPECT_EQ(store.GetInt("Spent"), -store.GetInt("Money")) << "round " << round;
+        EXPECT_GE(std::stoi(store.GetString("last", "0")), last) << "round " << round;
+        EXPECT_TRUE(MovedAside(dir).empty());
+    }
 }
 
 struct UnreadableCase {
@@ -221,6 +233,169 @@ TEST_F(SqlitePrefStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheRunGoesOnInMe
     EXPECT_NE(ErrorMentioning(file.string()), nullptr);
     EXPECT_TRUE(MovedAside(dir).empty());
     EXPECT_EQ(ReadFile(file / "keep"), "player data");
+    EXPECT_NE(store.SaveProblem().find(file.string()), std::string::npos) << store.SaveProblem();
+    EXPECT_FALSE(store.Flush()) << "the end of the run must hear that nothing was kept";
+}
+
+}  // namespace
+
+namespace {
+
+// What a fresh process would read from the file.
+std::optional<PrefValue> OnDisk(const std::filesystem::path& file, const std::string& key) {
+    SqlitePrefStore restart(file);
+    return restart.Find(key);
+}
+
+int ErrorCount() {
+    return static_cast<int>(std::count_if(LogSink::Lines().begin(), LogSink::Lines().end(),
+                                          [](const LogLine& l) { return l.level == LogLevel::Error; }));
+}
+
+// Pumps frames until nothing is left unsaved; the frames it took, or -1 past `limit`.
+int PumpUntilSaved(SqlitePrefStore& store, int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+        store.Pump();
+        if (store.SaveProblem().empty()) return frame;
+    }
+    return -1;
+}
+
+struct Fault {
+    const char* name;
+    int code;
+    const char* reason;
+};
+
+class FailedWrite : public SqlitePrefStoreTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(FailedWrite, IsKeptReportedOnceAndRetriedUntilItLands) {
+    SqlitePrefStore store(file);
+    store.SetInt("Money", 100);
+    int fault = GetParam().code;
+    store.writeFault = [&] { return fault; };
+
+    store.SetInt("Money", 600);
+    store.SetString("car3", "bought");
+    EXPECT_EQ(store.GetInt("Money"), 600) << "the run goes on with the value";
+    EXPECT_EQ(store.UnsavedCount(), 2u);
+    EXPECT_NE(store.SaveProblem().find(GetParam().reason), std::string::npos) << store.SaveProblem();
+    EXPECT_NE(store.SaveProblem().find("2 changes"), std::string::npos) << store.SaveProblem();
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "Money")), 100) << "a restart now would read the old value";
+
+    for (int frame = 0; frame < 50; ++frame) store.Pump();
+    EXPECT_FALSE(store.Flush());
+    ASSERT_NE(ErrorMentioning("\"Money\""), nullptr);
+    EXPECT_EQ(ErrorCount(), 1) << "one line per cause, not one per retry";
+
+    fault = SQLITE_OK;
+    EXPECT_GT(PumpUntilSaved(store, SqlitePrefStore::kMaxRetryFrames + 1), 0);
+    EXPECT_EQ(store.UnsavedCount(), 0u);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "Money")), 600);
+    EXPECT_EQ(std::get<std::string>(*OnDisk(file, "car3")), "bought");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite,
+                         ::testing::Values(Fault{"DiskFull", SQLITE_FULL, "database or disk is full"},
+                                           Fault{"WriteError", SQLITE_IOERR_WRITE, "disk I/O error"},
+                                           Fault{"ReadOnly", SQLITE_READONLY, "readonly database"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefStoreTest, RetriesComeNextFrameThenLessAndLessOften) {
+    SqlitePrefStore store(file);
+    std::vector<int> attempts;
+    int frame = 0;
+    store.writeFault = [&] {
+        attempts.push_back(frame);
+        return SQLITE_FULL;
+    };
+    store.SetInt("Money", 1);
+    for (frame = 1; frame <= 100; ++frame) store.Pump();
+    EXPECT_EQ(attempts, (std::vector<int>{0, 1, 3, 7, 15, 31, 63}));
+}
+
+TEST_F(SqlitePrefStoreTest, WriteBlockedByAnotherProgramsLockLandsOnceTheLockIsGone) {
+    SqlitePrefStore store(file);
+    store.SetInt("Money", 1);
+    store.busyTimeoutMs = 50;
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('shell', 'int', 7)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    store.SetInt("Money", 2);
+    EXPECT_NE(store.SaveProblem().find("locked"), std::string::npos) << store.SaveProblem();
+    EXPECT_EQ(PumpUntilSaved(store, 20), -1);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_GT(PumpUntilSaved(store, SqlitePrefStore::kMaxRetryFrames + 1), 0);
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "Money")), 2);
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "shell")), 7);
+}
+
+TEST_F(SqlitePrefStoreTest, WritesOfATransactionLandTogetherOrNotAtAll) {
+    SqlitePrefStore store(file);
+    store.SetInt("Money", 6500);
+    int rows = 0;
+    // The second row of the batch fails, after the first was already written.
+    store.writeFault = [&] { return ++rows == 2 ? SQLITE_IOERR_WRITE : SQLITE_OK; };
+
+    store.BeginTransaction();
+    store.SetInt("car7", 1);
+    store.SetInt("Money", 0);
+    store.BeginTransaction();
+    store.SetInt("CurrentCar", 7);
+    store.EndTransaction();
+    EXPECT_EQ(rows, 0) << "nothing is written before the outermost scope ends";
+    store.EndTransaction();
+
+    EXPECT_EQ(store.GetInt("Money"), 0);
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "Money")), 6500);
+    EXPECT_FALSE(OnDisk(file, "car7"));
+    EXPECT_FALSE(OnDisk(file, "CurrentCar"));
+
+    store.writeFault = nullptr;
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "Money")), 0);
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "car7")), 1);
+    EXPECT_EQ(std::get<int>(*OnDisk(file, "CurrentCar")), 7);
+}
+
+TEST_F(SqlitePrefStoreTest, FloatsThatSqliteCannotHoldReadBackAsWritten) {
+    {
+        SqlitePrefStore store(file);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("inf", std::numeric_limits<float>::infinity());
+        store.SetFloat("-inf", -std::numeric_limits<float>::infinity());
+        EXPECT_TRUE(store.SaveProblem().empty()) << store.SaveProblem();
+    }
+    SqlitePrefStore store(file);
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0)));
+    EXPECT_EQ(store.GetFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.GetFloat("-inf"), -std::numeric_limits<float>::infinity());
+}
+
+TEST_F(SqlitePrefStoreTest, ReadableRowsOfADamagedFileAreCopiedIntoTheFreshStore) {
+    MakeStoreWithProgress(file);
+    std::string bytes = ReadFile(file);
+    const size_t pageSize = 4096;
+    ASSERT_GE(bytes.size(), 6 * pageSize);
+    // One leaf page in the middle of the table: the rows before and after it are still readable.
+    const size_t damaged = bytes.size() / pageSize / 2 * pageSize;
+    for (size_t i = damaged; i < damaged + pageSize; ++i) bytes[i] = static_cast<char>(0xA5);
+    WriteFile(file, bytes);
+
+    SqlitePrefStore store(file);
+    ASSERT_EQ(MovedAside(dir).size(), 1u);
+    const size_t kept = store.Entries().size();
+    EXPECT_GT(kept, 500u);
+    EXPECT_LT(kept, 1000u);
+    for (const PrefEntry& entry : store.Entries()) EXPECT_EQ(std::get<int>(entry.value), 1) << entry.key;
+    EXPECT_NE(ErrorMentioning("copied " + std::to_string(kept) + " readable values"), nullptr);
+    EXPECT_EQ(SqlitePrefStore(file).Entries().size(), kept) << "the copies are on disk";
 }
 
 }  // namespace
