@@ -3,7 +3,10 @@
 #include "ads/AdsDataHelper.h"
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
+#include "platform/EngineStatics.h"
 #include "platform/LinkOpener.h"
+
+ZELVO_RESET_STATICS(PromoSources::configOverride, PromoSources::pagesShown);
 
 AdsDataHelper* PromoSources::Config() {
     return configOverride ? configOverride : AdsDataHelper::instance.Get();
@@ -20,8 +23,3 @@ std::string PromoSources::DeveloperPage() { return JAds::moreGameUrlAndroid; }
 std::string PromoSources::AppStorePage() { return JAds::moreGameUrlIOS; }
 
 void PromoSources::OpenLink(const std::string& url) { LinkOpener::Open(url); }
-
-void PromoSources::Reset() {
-    configOverride = nullptr;
-    pagesShown.clear();
-}

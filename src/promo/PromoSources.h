@@ -21,5 +21,4 @@ struct PromoSources {
     // The maker's page in the other platform's store.
     static std::string AppStorePage();
     static void OpenLink(const std::string& url);
-    static void Reset();
 };

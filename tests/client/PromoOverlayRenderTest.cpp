@@ -43,7 +43,6 @@ protected:
         ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
         ASSERT_TRUE(maker_.running());
         config_.Initialize(SampleConfig());
-        PromoSources::Reset();
         PromoSources::configOverride = &config_;
         JAds::imagePathUrl = maker_.url() + "/images/";
         GameObject* overlay = Instantiate(SceneBuilder::Template("templates/ui/promo/AdsOverlay"));
@@ -61,7 +60,6 @@ protected:
     void TearDown() override {
         Http::Reset();
         JAds::imagePathUrl.clear();
-        PromoSources::Reset();
         Texture2D::keepPixels = false;
         GLTest::TearDown();
     }
