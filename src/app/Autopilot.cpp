@@ -136,6 +136,10 @@ void Autopilot::Drive() {
         return;
     }
     if (!game->gameStarted) {
+        if (const auto daily = daily_.Next(*game)) {
+            if (*daily) Click(**daily);
+            return;
+        }
         if (game->shopMenu && game->shopMenu->gameObject->activeInHierarchy()) {
             Shop(*game->shopMenu);
             return;
@@ -264,6 +268,7 @@ void Autopilot::Observe() {
         watched_ = game;
         gameOverSince_ = -1;
     }
+    daily_.Observe(*game, money > lastMoney_ ? money - lastMoney_ : 0);
     if (!inRun_ && game->gameStarted && !game->isGameOver) {
         inRun_ = true;
         creditSeen_ = false;

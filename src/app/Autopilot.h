@@ -4,6 +4,7 @@
 #include <vector>
 #include <string_view>
 
+#include "app/AutopilotDaily.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -75,6 +76,7 @@ private:
     };
     std::vector<Pickup> pickups_;
     std::vector<Ref<GameObject>> bullets_;
+    AutopilotDaily daily_{report_};
     // Bought in the shop before the run they belong to starts.
     std::string pendingBought_;
     std::string failure_;

@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/RecordingCheck.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
@@ -63,7 +65,8 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     std::string line;
     if (!in || !std::getline(in, line)) { error = "cannot read " + path; return false; }
     rec.header = nlohmann::json::parse(line, nullptr, false);
-    if (rec.header.is_discarded() || !rec.header.contains("seed")) { error = path + ": not a recording"; return false; }
+    if (rec.header.is_discarded() || !rec.header.is_object()) { error = path + ": not a recording"; return false; }
+    if (std::string why; !CheckRecordingHeader(rec.header, why)) { error = path + ": line 1: " + why; return false; }
     while (std::getline(in, line)) {
         if (line.rfind("H ", 0) == 0) {
             HttpAnswer answer;
@@ -132,7 +135,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
 
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         err << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
-        return 2;
+        // A scene that exists but does not load is a bad asset; an unknown name is a bad flag.
+        return SceneBuilder::SceneExists(o.scene) ? 1 : 2;
     }
 
     RunReport report;

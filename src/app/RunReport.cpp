@@ -30,6 +30,8 @@ std::string RunReport::ToJson() const {
         run["coinsWonFromBoxes"] = r.coinsWonFromBoxes;
         j["runs"].push_back(run);
     }
+    j["dailyClaims"] = nlohmann::ordered_json::array();
+    for (const DailyClaim& c : dailyClaims) j["dailyClaims"].push_back({{"day", c.day}, {"coins", c.coins}});
     j["coinsEarned"] = coinsEarned;
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;

@@ -24,9 +24,16 @@ struct RunRecord {
     int coinsWonFromBoxes = 0;
 };
 
+// One day of the daily reward calendar claimed by the autopilot.
+struct DailyClaim {
+    int day = 0;
+    int coins = 0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     std::vector<RunRecord> runs;
+    std::vector<DailyClaim> dailyClaims;
     // Every rise and every fall of the coin balance over the session.
     int coinsEarned = 0;
     int coinsSpent = 0;

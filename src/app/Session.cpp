@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <chrono>
+#include <memory>
 #include <ostream>
 
 #include "ads/JAds.h"
@@ -85,14 +86,16 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
 }
 
 void Session::WatchStore(bool toast) {
-    Engine::Get().AddPhaseHook(Engine::Phase::Render, [toast, shown = false]() mutable {
+    // Hooks run as copies: the once-only mark lives outside the lambda.
+    auto shown = std::make_shared<bool>(false);
+    Engine::Get().AddPhaseHook(Engine::Phase::Render, [toast, shown] {
         PrefStore& store = Prefs::Store();
         store.Pump();
-        if (!toast || shown) return;
+        if (!toast || *shown) return;
         const std::string problem = store.SaveProblem();
         if (problem.empty()) return;
         Toast::Show("progress is not being saved: " + problem);
-        shown = true;
+        *shown = true;
     });
 }
 

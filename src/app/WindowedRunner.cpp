@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "client/Client.h"
 #include "platform/Engine.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Log.h"
 
 int RunWindowed(const Options& options) {
@@ -24,7 +25,8 @@ int RunWindowed(const Options& options) {
     Session::WatchStore(true);
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         std::cerr << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";
-        return 2;
+        // A scene that exists but does not load is a bad asset; an unknown name is a bad flag.
+        return SceneBuilder::SceneExists(o.scene) ? 1 : 2;
     }
     RunReport report;
     report.seed = seed;

@@ -11,7 +11,7 @@ ZELVO_COMPONENT(PrefSetUpManager);
 
 namespace {
 void StoreDate(std::initializer_list<std::string_view> keys, const LocalDateTime& when) {
-    for (std::string_view key : keys) Prefs::SetString(key, FormatDateTime(when));
+    for (std::string_view key : keys) Prefs::SetDateTime(key, when);
 }
 
 // Each offset reads the clock afresh, as the timers it seeds expect.

@@ -172,12 +172,11 @@ void ZelvoGameController::Start() {
 
 void ZelvoGameController::ArmReminderNotification() {
     const LocalDateTime now = DeviceClock::Now();
-    if (!Prefs::HasKey(PrefKeys::Notification)) Prefs::SetString(PrefKeys::Notification, FormatDateTime(now.AddHours(0)));
-    // A value in another form counts as due, so the next arming writes a readable one.
-    const auto stored = ParseDateTime(Prefs::GetString(PrefKeys::Notification));
+    if (!Prefs::HasKey(PrefKeys::Notification)) Prefs::SetDateTime(PrefKeys::Notification, now.AddHours(0));
+    const auto stored = Prefs::GetDateTime(PrefKeys::Notification);
     if (stored && now.SecondsUntil(*stored) > 0) return;
     if (!JNotification::instance) return;
-    Prefs::SetString(PrefKeys::Notification, FormatDateTime(now.AddHours(24)));
+    Prefs::SetDateTime(PrefKeys::Notification, now.AddHours(24));
     JNotification::instance->SetEngagementNotification();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DateTimeText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -35,11 +36,22 @@ int Digits(std::string_view text, size_t at, size_t count) {
     for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
     return value;
 }
+
+// The range the stored text can hold: years of four digits.
+const int64_t kFirstSecond = ToSeconds({1, 1, 1, 0, 0, 0});
+const int64_t kLastSecond = ToSeconds({9999, 12, 31, 23, 59, 59});
 }  // namespace
 
-LocalDateTime LocalDateTime::AddHours(int64_t hours) const { return AddSeconds(hours * 3600); }
+LocalDateTime LocalDateTime::AddHours(int64_t hours) const {
+    const int64_t span = (kLastSecond - kFirstSecond) / 3600 + 1;
+    return AddSeconds(std::clamp(hours, -span, span) * 3600);
+}
 
-LocalDateTime LocalDateTime::AddSeconds(int64_t seconds) const { return FromSeconds(ToSeconds(*this) + seconds); }
+LocalDateTime LocalDateTime::AddSeconds(int64_t seconds) const {
+    // Clamped, so that what is written can always be read back.
+    const int64_t from = std::clamp(ToSeconds(*this), kFirstSecond, kLastSecond);
+    return FromSeconds(std::clamp(seconds, kFirstSecond - from, kLastSecond - from) + from);
+}
 
 int64_t LocalDateTime::SecondsUntil(const LocalDateTime& later) const { return ToSeconds(later) - ToSeconds(*this); }
 

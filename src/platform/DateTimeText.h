@@ -6,7 +6,8 @@
 #include <string_view>
 
 // A local wall-clock moment at second resolution, with no time zone. Arithmetic is pure
-// calendar arithmetic: no daylight-saving correction.
+// calendar arithmetic: no daylight-saving correction, and results stay within the years
+// 1 to 9999 that the stored text can hold.
 struct LocalDateTime {
     int year = 1;
     int month = 1;

@@ -1,6 +1,10 @@
 #include "platform/Fields.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 #include <cstdlib>
 
 #include "platform/Transform.h"
@@ -82,7 +86,9 @@ void LoadFloats(float* out, int n, const Json& j) {
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError("expected numbers in the list");
-        out[i] = j[i].get<float>();
+        if (std::abs(j[i].get<double>()) > std::numeric_limits<float>::max())
+            throw FieldError("out of range: " + j[i].dump());
+        out[i] = static_cast<float>(j[i].get<double>());
     }
     if (n == 4 && j.size() == 3) out[3] = 1;
 }
@@ -118,13 +124,23 @@ std::string_view LayerMask::LayerToName(int layer) {
 }
 
 void FieldCodec<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext&) {
-    if (j.is_number_integer()) { v.value = j.get<int>(); return; }
+    if (j.is_number_integer()) {
+        // Any 32 bits: -1 is every layer.
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 0xFFFFFFFFu
+                                                 : std::in_range<std::int32_t>(j.get<std::int64_t>());
+        if (!fits) throw FieldError("expected a 32-bit mask, got " + j.dump());
+        v.value = static_cast<int>(static_cast<std::uint32_t>(j.get<std::int64_t>()));
+        return;
+    }
     if (!j.is_array()) throw FieldError("expected a mask or a list of layers, got " + JsonTypeName(j));
     v.value = 0;
     for (const Json& e : j) {
-        int layer = e.is_number_integer() ? e.get<int>() : e.is_string() ? LayerMask::NameToLayer(e.get<std::string>()) : -1;
+        std::int64_t layer = -1;
+        if (e.is_number_unsigned()) layer = e.get<std::uint64_t>() <= 31 ? e.get<std::int64_t>() : -1;
+        else if (e.is_number_integer()) layer = e.get<std::int64_t>();
+        else if (e.is_string()) layer = LayerMask::NameToLayer(e.get<std::string>());
         if (layer < 0 || layer > 31) throw FieldError("unknown layer " + e.dump());
-        v.value |= 1 << layer;
+        v.value = static_cast<int>(static_cast<std::uint32_t>(v.value) | 1u << layer);
     }
 }
 
@@ -133,8 +149,13 @@ ZELVO_COMPONENT(Transform);
 void FieldCodec<Value>::Load(Value& v, const Json& j, LoadContext&) {
     if (j.is_null()) v = Value();
     else if (j.is_boolean()) v = Value(j.get<bool>());
-    else if (j.is_number_integer()) v = Value(j.get<int>());
-    else if (j.is_number()) v = Value(j.get<float>());
+    else if (j.is_number_integer() && !j.is_number_unsigned() && std::in_range<int>(j.get<std::int64_t>()))
+        v = Value(j.get<int>());
+    else if (j.is_number_unsigned() && j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        v = Value(j.get<int>());
+    else if (j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max())
+        v = Value(static_cast<float>(j.get<double>()));
+    else if (j.is_number()) throw FieldError("out of range: " + j.dump());
     else if (j.is_string()) v = Value(j.get<std::string>());
     else throw FieldError("expected a plain value, got " + JsonTypeName(j));
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -9,6 +12,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -248,10 +252,15 @@ struct FieldCodec<T> {
             v = j.get<bool>();
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) throw FieldError("expected an integer, got " + JsonTypeName(j));
+            const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                                     : std::in_range<T>(j.get<std::int64_t>());
+            if (!fits) throw FieldError("out of range: " + j.dump());
             v = j.get<T>();
         } else {
             if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-            v = j.get<T>();
+            if (std::abs(j.get<double>()) > static_cast<double>(std::numeric_limits<T>::max()))
+                throw FieldError("out of range: " + j.dump());
+            v = static_cast<T>(j.get<double>());
         }
     }
     static Json Save(const T& v) { return v; }

@@ -37,7 +37,8 @@ public:
     virtual void Pump() {}
     // The last try before the process ends; true when nothing written is left unsaved.
     virtual bool Flush() { return true; }
-    // Why what was written does not reach the disk, or "" while it does.
+    // Why what was written does not reach the disk, short enough for a toast; "" while it does.
+    // The log has the details (file, keys).
     virtual std::string SaveProblem() const { return {}; }
 
     int GetInt(std::string_view key, int absent = 0) const;

@@ -1,5 +1,6 @@
 #include "platform/Prefs.h"
 
+#include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 
 namespace {
@@ -24,6 +25,15 @@ std::string Prefs::GetString(std::string_view key, std::string absent) {
 void Prefs::SetString(std::string_view key, std::string value) { Store().SetString(key, std::move(value)); }
 
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+
+std::optional<LocalDateTime> Prefs::GetDateTime(std::string_view key) {
+    const std::string text = GetString(key);
+    const auto value = ParseDateTime(text);
+    if (!value && !text.empty()) LogWarning("prefs: \"" + std::string(key) + "\" holds no readable date (\"" + text + "\"); counted as due");
+    return value;
+}
+
+void Prefs::SetDateTime(std::string_view key, const LocalDateTime& value) { SetString(key, FormatDateTime(value)); }
 
 bool Prefs::IsStringFlagSet(std::string_view key) { return GetString(key) == "true"; }
 

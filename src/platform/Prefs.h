@@ -1,8 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/DateTimeText.h"
 #include "platform/PrefStore.h"
 
 // The game's access to the preference store. Until Use() installs another store,
@@ -16,6 +18,11 @@ public:
     static std::string GetString(std::string_view key, std::string absent = "");
     static void SetString(std::string_view key, std::string value);
     static bool HasKey(std::string_view key);
+
+    // Dates are stored in the one text form. A stored text in any other form reads as no date,
+    // which every reader takes as "due", so that its next write stores the proper form.
+    static std::optional<LocalDateTime> GetDateTime(std::string_view key);
+    static void SetDateTime(std::string_view key, const LocalDateTime& value);
 
     // String flags are set only by the exact text "true".
     static bool IsStringFlagSet(std::string_view key);

@@ -1,5 +1,6 @@
 #include "platform/SceneBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,23 +41,38 @@ Json ReadJsonFile(const std::string& relative) {
     if (!in) throw LoadError(relative + ": cannot open file");
     try {
         return Json::parse(in);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers out of range alike.
         throw LoadError(relative + ": " + e.what());
     }
 }
 
+// Template paths stay inside the assets folder.
+bool SafeTemplatePath(std::string_view path) {
+    return !path.empty() && path[0] != '/' && path.find("..") == std::string_view::npos;
+}
+
 std::string TemplateFile(std::string_view path) { return std::string(path) + ".json"; }
+
+std::string StringOr(const Json& node, const char* key, std::string fallback) {
+    if (!node.is_object()) return fallback;
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 
 Json MergeNodes(const Json& base, const Json& over);
 
 void MergeComponents(Json& base, const Json& over) {
     std::unordered_map<std::string, int> seen;
     for (const Json& oc : over) {
-        const std::string type = oc.value("type", "");
-        int occurrence = seen[type]++;
+        // Entries that are not components are left for the builder to report.
+        const std::string type = StringOr(oc, "type", "");
         Json* match = nullptr;
-        for (Json& bc : base)
-            if (bc.value("type", "") == type && occurrence-- == 0) { match = &bc; break; }
+        if (!type.empty()) {
+            int occurrence = seen[type]++;
+            for (Json& bc : base)
+                if (StringOr(bc, "type", "") == type && occurrence-- == 0) { match = &bc; break; }
+        }
         if (match) {
             for (auto it = oc.begin(); it != oc.end(); ++it) (*match)[it.key()] = it.value();
         } else {
@@ -67,9 +83,11 @@ void MergeComponents(Json& base, const Json& over) {
 
 void MergeChildren(Json& base, const Json& over) {
     for (const Json& ochild : over) {
+        const std::string name = StringOr(ochild, "name", "");
         Json* match = nullptr;
-        for (Json& bchild : base)
-            if (bchild.value("name", "") == ochild.value("name", "~")) { match = &bchild; break; }
+        if (!name.empty())
+            for (Json& bchild : base)
+                if (StringOr(bchild, "name", "") == name) { match = &bchild; break; }
         if (match) *match = MergeNodes(*match, ochild);
         else base.push_back(ochild);
     }
@@ -78,10 +96,11 @@ void MergeChildren(Json& base, const Json& over) {
 Json MergeNodes(const Json& base, const Json& over) {
     Json out = base;
     for (auto it = over.begin(); it != over.end(); ++it) {
+        const bool lists = it.value().is_array() && out.contains(it.key()) && out[it.key()].is_array();
         if (it.key() == "extends") continue;
-        if (it.key() == "components" && out.contains("components") && it.value().is_array()) {
+        if (it.key() == "components" && lists) {
             MergeComponents(out["components"], it.value());
-        } else if (it.key() == "children" && out.contains("children") && it.value().is_array()) {
+        } else if (it.key() == "children" && lists) {
             MergeChildren(out["children"], it.value());
         } else {
             out[it.key()] = it.value();
@@ -90,18 +109,27 @@ Json MergeNodes(const Json& base, const Json& over) {
     return out;
 }
 
-std::string TemplateRef(const Json& node) {
-    const std::string ext = node["extends"].get<std::string>();
-    if (ext.empty() || ext[0] != '@') throw LoadError("\"extends\" must name a template as \"@templates/...\"");
-    return ext.substr(1);
+std::string TemplateRef(const Json& ext) {
+    if (!ext.is_string()) throw FieldError("expected \"@templates/...\", got " + JsonTypeName(ext));
+    const std::string s = ext.get<std::string>();
+    if (s.size() < 2 || s[0] != '@' || !SafeTemplatePath(std::string_view(s).substr(1)))
+        throw FieldError("expected \"@templates/...\", got " + JsonTypeName(ext));
+    return s.substr(1);
 }
 
-Json ResolveNode(const Json& node, int depth = 0) {
-    if (!node.is_object() || !node.contains("extends")) return node;
-    if (depth > 16) throw LoadError("\"extends\" chain too deep");
-    const std::string path = TemplateRef(node);
-    Json base = ResolveNode(ReadJsonFile(TemplateFile(path)), depth + 1);
-    return MergeNodes(base, node);
+// Children nest no deeper than this; deeper files are taken for runaway input.
+constexpr int kMaxDepth = 64;
+// Marks a child that came from a template's own file: the templates it was written in.
+constexpr const char* kWithin = "\x01within";
+
+void MarkChildrenWithin(Json& node, const std::string& templatePath) {
+    if (!node.contains("children") || !node["children"].is_array()) return;
+    for (Json& child : node["children"]) {
+        if (!child.is_object()) continue;
+        Json& within = child[kWithin];
+        if (!within.is_array()) within = Json::array();
+        within.push_back(templatePath);
+    }
 }
 
 struct PendingField {
@@ -118,48 +146,77 @@ public:
     Builder(Scene& scene, std::string file, bool templateFile)
         : scene_(scene), file_(std::move(file)), templateFile_(templateFile) {}
 
-    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath) {
-        const Json node = ResolveNode(raw);
-        if (!node.is_object()) throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object");
+    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, int depth = 0) {
+        const bool fileRoot = templateFile_ && !parent;
+        const auto pathOf = [&](const std::string& n) { return fileRoot ? "/" : parentPath == "/" ? "/" + n : parentPath + "/" + n; };
+        if (!raw.is_object())
+            throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
+        const std::string early = file_ + ": " + pathOf(StringOr(raw, "name", "GameObject"));
+        if (depth > kMaxDepth) throw LoadError(early + ": children nest deeper than " + std::to_string(kMaxDepth));
+        // Within the templates its file came from, for itself and its whole subtree.
+        const size_t within = within_.size();
+        if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
+            for (const Json& t : *w)
+                if (t.is_string()) within_.push_back(t.get<std::string>());
+        Json node;
+        try {
+            std::vector<std::string> chain;
+            node = Resolve(raw, chain);
+        } catch (const FieldError& e) {
+            throw LoadError(early + ": extends: " + e.what());
+        }
+        if (node.contains("name") && !node["name"].is_string())
+            throw LoadError(early + ": name: expected a string, got " + JsonTypeName(node["name"]));
         const std::string name = node.value("name", "GameObject");
-        const std::string path = parentPath == "/" ? "/" + name : parentPath + "/" + name;
-        const std::string where = file_ + ": " + (templateFile_ && !parent ? "/" : path);
+        const std::string path = pathOf(name);
+        const std::string where = file_ + ": " + path;
         GameObject* obj = scene_.CreateObject(name, parent);
         if (!root_) root_ = obj;
-        try {
-            for (auto it = node.begin(); it != node.end(); ++it) {
-                const std::string& key = it.key();
-                const Json& v = it.value();
-                if (key == "name" || key == "children" || key == "components") continue;
-                if (key == "tag") obj->tag = v.get<std::string>();
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            try {
+                if (key == "name" || key == "children" || key == "components" || key == "extends" || key == kWithin)
+                    continue;
+                if (key == "tag") obj->tag = Text(v);
                 else if (key == "layer") obj->layer = LayerOf(v);
-                else if (key == "active") obj->activeSelf_ = v.get<bool>();
+                else if (key == "active") obj->activeSelf_ = Flag(v);
                 else if (key == "position") FieldCodec<Vector3>::Load(obj->transform()->localPosition, v, *this);
                 else if (key == "rotation") FieldCodec<Quaternion>::Load(obj->transform()->localRotation, v, *this);
                 else if (key == "scale") FieldCodec<Vector3>::Load(obj->transform()->localScale, v, *this);
-                else throw FieldError("unknown key \"" + key + "\"");
+                else throw FieldError("unknown key");
+            } catch (const FieldError& e) {
+                throw LoadError(where + ": " + key + ": " + e.what());
+            } catch (const Json::exception& e) {
+                throw LoadError(where + ": " + key + ": " + e.what());
             }
-        } catch (const FieldError& e) {
-            throw LoadError(where + ": " + e.what());
-        } catch (const Json::exception& e) {
-            throw LoadError(where + ": " + e.what());
         }
         if (node.contains("components")) {
-            for (const Json& cj : node["components"]) BuildComponent(*obj, cj, where);
+            const Json& list = node["components"];
+            if (!list.is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(list));
+            for (const Json& cj : list) BuildComponent(*obj, cj, where);
         }
         if (node.contains("children")) {
-            const std::string childBase = templateFile_ && !parent ? "" : path;
-            for (const Json& child : node["children"]) BuildNode(child, obj->transform(), childBase.empty() ? "/" : childBase);
+            const Json& list = node["children"];
+            if (!list.is_array()) throw LoadError(where + ": children: expected a list, got " + JsonTypeName(list));
+            const std::string childBase = fileRoot ? "/" : path;
+            for (const Json& child : list) BuildNode(child, obj->transform(), childBase, depth + 1);
         }
+        within_.resize(within);
         return obj;
     }
 
+    // Building a template's own file: nothing in it may extend that template again.
+    void Within(std::string templatePath) { within_.push_back(std::move(templatePath)); }
+
     void BuildComponent(GameObject& obj, const Json& cj, const std::string& where) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-            throw LoadError(where + ": a component needs a \"type\"");
+        if (!cj.is_object()) throw LoadError(where + ": components: expected objects, got " + JsonTypeName(cj));
+        if (!cj.contains("type") || !cj["type"].is_string()) throw LoadError(where + ": a component needs a \"type\"");
         const std::string typeName = cj["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type) throw LoadError(where + ": unknown component type \"" + typeName + "\"");
+        // Every object has its one transform already; files give position, rotation and scale.
+        if (type == &TypeRegistry::Get<Transform>()) throw LoadError(where + ": Transform: set \"position\", \"rotation\" and \"scale\" on the object");
         Component* c = obj.AddComponentOfType(*type);
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& key = it.key();
@@ -180,6 +237,8 @@ public:
                 f->load(type->downcast(c), it.value(), *this);
             } catch (const FieldError& e) {
                 throw LoadError(fieldWhere + ": " + e.what());
+            } catch (const Json::exception& e) {
+                throw LoadError(fieldWhere + ": " + e.what());
             }
         }
     }
@@ -187,9 +246,12 @@ public:
     void ResolvePending() {
         for (PendingField& p : pending_) {
             current_ = p.component->gameObject;
+            resolveError_.clear();
             try {
                 p.field->load(p.component->Type().downcast(p.component), p.value, *this);
             } catch (const FieldError& e) {
+                throw LoadError(p.objectPath + ": " + e.what() + (resolveError_.empty() ? "" : " (" + resolveError_ + ")"));
+            } catch (const Json::exception& e) {
                 throw LoadError(p.objectPath + ": " + e.what());
             }
         }
@@ -198,7 +260,10 @@ public:
 
     GameObject* ResolveObject(std::string_view ref) override {
         if (ref.empty()) return nullptr;
-        if (ref[0] == '@') return SceneBuilder::Template(ref.substr(1));
+        if (ref[0] == '@') {
+            // The template's own error goes into this file's line.
+            return SceneBuilder::Template(ref.substr(1), &resolveError_);
+        }
         if (ref[0] == '.') return Relative(ref);
         if (ref[0] != '/') return nullptr;
         if (templateFile_) {
@@ -213,6 +278,35 @@ public:
     GameObject* root() const { return root_; }
 
 private:
+    // The node with its "extends" chain merged in. A template that would contain a copy of itself
+    // (through the chain, or a child written in its own file) expands without end: refused.
+    Json Resolve(const Json& node, std::vector<std::string>& chain) {
+        if (!node.contains("extends")) return node;
+        const std::string path = TemplateRef(node["extends"]);
+        if (std::find(within_.begin(), within_.end(), path) != within_.end() ||
+            std::find(chain.begin(), chain.end(), path) != chain.end())
+            throw FieldError("\"@" + path + "\" would contain itself");
+        chain.push_back(path);
+        Json base;
+        try {
+            base = ReadJsonFile(TemplateFile(path));
+        } catch (const LoadError& e) {
+            throw FieldError(e.what());
+        }
+        if (!base.is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
+        base = Resolve(base, chain);
+        MarkChildrenWithin(base, path);
+        return MergeNodes(base, node);
+    }
+
+    static std::string Text(const Json& v) {
+        if (!v.is_string()) throw FieldError("expected a string, got " + JsonTypeName(v));
+        return v.get<std::string>();
+    }
+    static bool Flag(const Json& v) {
+        if (!v.is_boolean()) throw FieldError("expected true or false, got " + JsonTypeName(v));
+        return v.get<bool>();
+    }
     // "./A/B" from the object that holds the field, "../A" from its parent; such references
     // stay right when a template is placed into a scene.
     GameObject* Relative(std::string_view ref) const {
@@ -232,7 +326,13 @@ private:
     }
 
     static int LayerOf(const Json& v) {
-        if (v.is_number_integer()) return v.get<int>();
+        if (v.is_number_integer()) {
+            const int64_t layer = v.get<int64_t>();
+            if (layer < 0 || layer > 31 || (v.is_number_unsigned() && v.get<uint64_t>() > 31))
+                throw FieldError("expected a layer 0-31, got " + v.dump());
+            return static_cast<int>(layer);
+        }
+        if (!v.is_string()) throw FieldError("expected a layer name or number, got " + JsonTypeName(v));
         const int layer = LayerMask::NameToLayer(v.get<std::string>());
         if (layer < 0) throw FieldError("unknown layer \"" + v.get<std::string>() + "\"");
         return layer;
@@ -243,6 +343,8 @@ private:
     GameObject* root_ = nullptr;
     GameObject* current_ = nullptr;
     std::vector<PendingField> pending_;
+    std::vector<std::string> within_;
+    std::string resolveError_;
 };
 
 std::string SceneBuilder::AssetsRoot() { return Root(); }
@@ -274,12 +376,19 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     const std::string key(path);
     auto& cache = TemplateCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (key.find("..") != std::string::npos) return nullptr;
-    Scene& store = Engine::Get().TemplateScene();
     const std::string file = TemplateFile(key);
+    if (!SafeTemplatePath(key)) {
+        const std::string message = "\"@" + key + "\": not a template path";
+        if (error) *error = message;
+        else LogError(message);
+        return nullptr;
+    }
+    Scene& store = Engine::Get().TemplateScene();
     try {
         Builder b(store, file, true);
+        b.Within(key);
         Json node = ReadJsonFile(file);
+        if (!node.is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(node));
         if (!node.contains("name")) node["name"] = fs::path(key).filename().string();
         GameObject* root = b.BuildNode(node, nullptr, "/");
         // Cached before its references resolve, so templates may refer to each other.
@@ -299,7 +408,6 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
 void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
 ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
-Json SceneBuilder::ResolvedTemplateJson(std::string_view path) { return ResolveNode(ReadJsonFile(TemplateFile(path))); }
 
 GameObject* SceneBuilder::CloneTree(const GameObject& original, Scene& into, Transform* parent) {
     RemapTable table;

@@ -24,8 +24,6 @@ public:
     static GameObject* CloneTree(const GameObject& original, Scene& into, Transform* parent);
     // Loads every scene and template; on the first bad file returns false with the message.
     static bool CheckAll(std::string& error, std::vector<std::string>* checked = nullptr);
-    // A template file after its "extends" chain is merged in.
-    static Json ResolvedTemplateJson(std::string_view path);
 
 private:
     class Builder;

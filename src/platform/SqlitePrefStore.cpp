@@ -118,8 +118,9 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file_) : file(std::move(f
         Close();
         const std::filesystem::path moved = MoveAside();
         if (moved.empty()) {
-            openProblem = file.string() + " could not be read (" + reason + ") nor moved aside";
-            Report("prefs: " + openProblem + "; changes of this run will not be kept");
+            openProblem = "the save file is damaged and could not be moved aside (" + reason + ")";
+            Report("prefs: " + file.string() + " could not be read (" + reason +
+                   ") nor moved aside; changes of this run will not be kept");
             return;
         }
         Report("prefs: " + file.string() + " could not be read (" + reason + "); moved it aside to " +
@@ -140,8 +141,8 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file_) : file(std::move(f
         }
         Close();
     }
-    openProblem = "cannot use " + file.string() + " (" + reason + ")";
-    Report("prefs: " + openProblem + "; changes of this run will not be kept");
+    openProblem = "the save file cannot be opened (" + reason + ")";
+    Report("prefs: cannot use " + file.string() + " (" + reason + "); changes of this run will not be kept");
 }
 
 SqlitePrefStore::~SqlitePrefStore() { Close(); }
@@ -359,7 +360,7 @@ bool SqlitePrefStore::Flush() {
 std::string SqlitePrefStore::SaveProblem() const {
     if (!openProblem.empty()) return openProblem;
     if (writeProblem.empty()) return {};
-    return Changes(unsaved.size()) + " not written to " + file.string() + " (" + writeProblem + ")";
+    return Changes(unsaved.size()) + " not written (" + writeProblem + ")";
 }
 
 int SqlitePrefStore::Upsert(const std::string& key, const PrefValue& value) {

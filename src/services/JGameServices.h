@@ -1,10 +1,14 @@
 #pragma once
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/LocalGameServices.h"
 #include "platform/Ref.h"
 
 // Leaderboard, achievements and the signed-in player of the platform's game services.
+// The platform signs the local player in when this component starts; a successful sign-in
+// pays the facade's one-time sign-in reward.
 class JGameServices : public Component {
 public:
     static inline Ref<JGameServices> instance;
@@ -13,6 +17,7 @@ public:
     bool isInitialize = false;
 
     void Awake() override;
+    void Start() override;
 
     bool IsConnected();
     void SignIn();
@@ -20,11 +25,15 @@ public:
     void UnlockAchivements(int Ach_Index);
     void ShowLeaderBoard();
     void ShowAchivements();
+    void ProcessAuthentication(bool success);
+    void ProcessLoadedAchievements(const std::vector<AchievementState>& achievements);
     void SignOut();
     void ResetAllAchivements();
     void ShowGPlus();
     void HideGplus();
     void SetGPlus(float x, float y);
+    void Initialize();
+    void SignInInteractivity();
 
     static void Describe(Fields<JGameServices>& f) {
         f.message("SignIn", &JGameServices::SignIn)
@@ -35,6 +44,8 @@ public:
             .message("SignOut", &JGameServices::SignOut)
             .message("ResetAllAchivements", &JGameServices::ResetAllAchivements)
             .message("ShowGPlus", &JGameServices::ShowGPlus)
-            .message("HideGplus", &JGameServices::HideGplus);
+            .message("HideGplus", &JGameServices::HideGplus)
+            .message("Initialize", &JGameServices::Initialize)
+            .message("SignInInteractivity", &JGameServices::SignInInteractivity);
     }
 };

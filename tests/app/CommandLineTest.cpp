@@ -47,6 +47,13 @@ TEST(CommandLineTest, FirstLaunchWritesTheDefaultsAtTheGivenClock) {
     EXPECT_EQ(Zelvo("prefs get Bonus4NextTime --data-dir " + Quote(d.path)).out, "01/03/2021 22:30:15\n");
 }
 
+TEST(CommandLineTest, AFirstLaunchAtTheEndOfTimeStoresDatesItCanReadBack) {
+    TempDir d;
+    ASSERT_EQ(Zelvo("--headless --frames 1 --data-dir " + Quote(d.path) + " --now '12/31/9999 22:30:15'").code, 0);
+    EXPECT_EQ(Zelvo("prefs get LimitedOffer2 --data-dir " + Quote(d.path)).out, "12/31/9999 23:59:59\n");
+    EXPECT_EQ(Zelvo("prefs get Bonus4NextTime --data-dir " + Quote(d.path)).out, "12/31/9999 23:59:59\n");
+}
+
 TEST(CommandLineTest, BadFlagsAndValuesFailWithOneLineAndCodeTwo) {
     for (const char* args : {"--bogus", "--headless --frames abc", "--headless --frames -3", "--window 12",
                              "--headless --now 2020-12-31", "prefs set Money int lots", "prefs set Money long 3",

@@ -83,8 +83,8 @@ TEST_F(PermissionTest, StoreThatCannotBeOpenedRunsOnDefaultsAndFailsAtTheEnd) {
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
     const Result folder = Run("--headless --frames 30");
     EXPECT_EQ(folder.code, 1) << folder.out;
-    EXPECT_TRUE(Has(folder, "zelvo: progress was not saved: cannot use " + (data / "prefs.sqlite").string()))
-        << folder.out;
+    EXPECT_TRUE(Has(folder, "zelvo: progress was not saved: the save file cannot be opened")) << folder.out;
+    EXPECT_TRUE(Has(folder, "cannot use " + (data / "prefs.sqlite").string())) << folder.out;
     EXPECT_EQ(Run("prefs set Money int 1").code, 1);
 
     fs::permissions(data, fs::perms::owner_all);
@@ -93,7 +93,7 @@ TEST_F(PermissionTest, StoreThatCannotBeOpenedRunsOnDefaultsAndFailsAtTheEnd) {
     fs::permissions(data / "prefs.sqlite", fs::perms::none);
     const Result file = Run("--headless --frames 30");
     EXPECT_EQ(file.code, 1) << file.out;
-    EXPECT_TRUE(Has(file, "zelvo: progress was not saved: cannot use")) << file.out;
+    EXPECT_TRUE(Has(file, "zelvo: progress was not saved: the save file cannot be opened")) << file.out;
     fs::permissions(data / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Sh(Zelvo("prefs get Money --data-dir " + Quote(data))).out, "9\n") << "the file was left alone";
 }

@@ -93,3 +93,34 @@ TEST(DateTimeText, DifferenceAndOrderFollowTheCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the arithmetic asks, the result is one the stored text holds and the parser reads.
+TEST(DateTimeText, ArithmeticStopsAtTheEndsOfTheStoredRange) {
+    const LocalDateTime last{9999, 12, 31, 23, 59, 59};
+    const LocalDateTime first{1, 1, 1, 0, 0, 0};
+    const struct {
+        LocalDateTime from;
+        int64_t hours;
+        int64_t seconds;
+        const char* expected;
+    } cases[] = {
+        {{9999, 12, 31, 22, 30, 15}, 72, 0, "12/31/9999 23:59:59"},
+        {{9999, 12, 31, 22, 30, 15}, 1, 0, "12/31/9999 23:30:15"},
+        {last, 0, 1, "12/31/9999 23:59:59"},
+        {first, 0, -1, "01/01/0001 00:00:00"},
+        {first, -24, 0, "01/01/0001 00:00:00"},
+        {{2021, 3, 7, 14, 5, 9}, INT64_MAX, 0, "12/31/9999 23:59:59"},
+        {{2021, 3, 7, 14, 5, 9}, INT64_MIN, 0, "01/01/0001 00:00:00"},
+        {{2021, 3, 7, 14, 5, 9}, 0, INT64_MAX, "12/31/9999 23:59:59"},
+        {{2021, 3, 7, 14, 5, 9}, 0, INT64_MIN, "01/01/0001 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FormatDateTime(c.from.AddHours(c.hours).AddSeconds(c.seconds));
+        EXPECT_EQ(text, c.expected) << c.hours << " h " << c.seconds << " s";
+        EXPECT_TRUE(ParseDateTime(text)) << text;
+    }
+}
+
+}  // namespace

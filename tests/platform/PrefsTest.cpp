@@ -150,4 +150,18 @@ TEST_F(PrefsFacade, StringFlagIsSetOnlyByExactlyTrue) {
     EXPECT_FALSE(Prefs::IsStringFlagSet("asInt"));
 }
 
+TEST_F(PrefsFacade, ADateInAnyOtherFormReadsAsNoDateAndTheNextWriteStoresTheProperForm) {
+    for (const char* stored : {"01/01/10000 00:00:00", "2021-03-07 14:05:09", "3/7/2021 2:05:09 PM", "", "soon"}) {
+        Prefs::SetString("Notification", stored);
+        EXPECT_FALSE(Prefs::GetDateTime("Notification")) << stored;
+    }
+    Prefs::SetInt("Notification", 5);
+    EXPECT_FALSE(Prefs::GetDateTime("Notification"));
+    EXPECT_FALSE(Prefs::GetDateTime("NeverWritten"));
+
+    Prefs::SetDateTime("Notification", LocalDateTime{9999, 12, 31, 23, 0, 0}.AddHours(24));
+    EXPECT_EQ(Prefs::GetString("Notification"), "12/31/9999 23:59:59");
+    EXPECT_EQ(Prefs::GetDateTime("Notification"), (LocalDateTime{9999, 12, 31, 23, 59, 59}));
+}
+
 }  // namespace

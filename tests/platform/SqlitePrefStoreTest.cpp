@@ -233,7 +233,7 @@ TEST_F(SqlitePrefStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheRunGoesOnInMe
     EXPECT_NE(ErrorMentioning(file.string()), nullptr);
     EXPECT_TRUE(MovedAside(dir).empty());
     EXPECT_EQ(ReadFile(file / "keep"), "player data");
-    EXPECT_NE(store.SaveProblem().find(file.string()), std::string::npos) << store.SaveProblem();
+    EXPECT_NE(store.SaveProblem().find("cannot be opened"), std::string::npos) << store.SaveProblem();
     EXPECT_FALSE(store.Flush()) << "the end of the run must hear that nothing was kept";
 }
 

@@ -1,0 +1,79 @@
+#include "app/AutopilotDaily.h"
+
+#include "economy/DailyReward.h"
+#include "economy/SubTimer.h"
+#include "game/ZelvoGameController.h"
+#include "platform/Button.h"
+#include "platform/DateTimeText.h"
+#include "platform/DeviceClock.h"
+#include "platform/GameObject.h"
+#include "platform/PersistentCall.h"
+#include "platform/Prefs.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+
+namespace {
+// The panel scales in; a press lands only once it is at full size.
+constexpr float kOpenScale = 0.999f;
+
+Button* ButtonCalling(const GameObject& root, std::string_view method) {
+    for (Button* b : root.GetComponentsInChildren<Button>(false)) {
+        if (!b->interactable || !b->isActiveAndEnabled()) continue;
+        for (const PersistentCall& c : b->onClick)
+            if (c.method == method) return b;
+    }
+    return nullptr;
+}
+}  // namespace
+
+DailyReward* AutopilotDaily::Calendar(ZelvoGameController& game) {
+    return game.CanvesDailyReward ? game.CanvesDailyReward->GetComponent<DailyReward>() : nullptr;
+}
+
+bool AutopilotDaily::AnyClaimable(const DailyReward& calendar) {
+    for (int i = 0; i < static_cast<int>(calendar.claimButton.size()); ++i)
+        if (!calendar.IsCmailReward(i) && i <= calendar.GetUnlockReward()) return true;
+    return false;
+}
+
+// A player sees the page come up by itself before thinking of the daily button.
+bool AutopilotDaily::AboutToOpenItself(const DailyReward& calendar) {
+    const SubTimer* timer = calendar.GetComponent<SubTimer>();
+    if (!timer || timer->updateDelay <= 0 || calendar.isLoadedPanel || !calendar.gameObject->activeInHierarchy())
+        return false;
+    const auto due = ParseDateTime(Prefs::GetString(timer->prefString));
+    return !due || *due <= DeviceClock::Now();
+}
+
+std::optional<Button*> AutopilotDaily::Next(ZelvoGameController& game) const {
+    DailyReward* calendar = Calendar(game);
+    if (!calendar || !game.menuCanves || !game.menuCanves->activeInHierarchy()) return std::nullopt;
+    GameObject* panel = calendar->panel.Get();
+    const bool shown = calendar->gameObject->activeInHierarchy() && panel && panel->activeInHierarchy() &&
+                       (panel->transform()->localScale.x > 0 || Tween::IsTweening(*panel->transform()));
+    if (shown) {
+        if (panel->transform()->localScale.x < kOpenScale) return nullptr;
+        for (const Ref<Button>& day : calendar->claimButton)
+            if (day && day->interactable && day->isActiveAndEnabled()) return day.Get();
+        // Claimed: the page closes itself half a second later, unless a claim already closed it once.
+        if (calendar->isClaimed && calendar->IsInvoking("UnLoadRewardPanel")) return nullptr;
+        return ButtonCalling(*panel, "ClouseReward");
+    }
+    if (AboutToOpenItself(*calendar)) return nullptr;
+    if (!AnyClaimable(*calendar)) return std::nullopt;
+    if (Button* open = ButtonCalling(*game.menuCanves, "OpenDailyRewardPage")) return open;
+    return std::nullopt;
+}
+
+void AutopilotDaily::Observe(ZelvoGameController& game, int coinsGained) {
+    const DailyReward* calendar = Calendar(game);
+    if (!calendar) return;
+    const int days = static_cast<int>(calendar->claimButton.size());
+    const bool firstLook = claimed_.empty();
+    claimed_.resize(days, false);
+    for (int i = 0; i < days; ++i) {
+        const bool claimed = calendar->IsCmailReward(i);
+        if (claimed && !claimed_[i] && !firstLook) report_.dailyClaims.push_back({i, coinsGained});
+        claimed_[i] = claimed;
+    }
+}

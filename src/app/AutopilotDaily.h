@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "app/RunReport.h"
+
+class Button;
+class DailyReward;
+class ZelvoGameController;
+
+// The autopilot's part in the daily reward calendar: in the menu it claims every claimable
+// day, as a player would, through the page the timer opens or through the menu's daily button,
+// and it notes each claim for the report.
+class AutopilotDaily {
+public:
+    explicit AutopilotDaily(RunReport& report) : report_(report) {}
+
+    // Nothing when the calendar needs nothing; else the button to press now, or none to wait
+    // while the page moves.
+    std::optional<Button*> Next(ZelvoGameController& game) const;
+    // After the frame: days claimed during it, with the coins the balance rose by.
+    void Observe(ZelvoGameController& game, int coinsGained);
+
+private:
+    static DailyReward* Calendar(ZelvoGameController& game);
+    static bool AnyClaimable(const DailyReward& calendar);
+    static bool AboutToOpenItself(const DailyReward& calendar);
+
+    RunReport& report_;
+    // Claim flags as last seen; days claimed before the session are not counted.
+    std::vector<bool> claimed_;
+};
