@@ -17,12 +17,7 @@ build-debug: deps
 	@cmake --build --preset debug -j $(JOBS)
 
 play: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  build/release/zelvo; \
-	else \
-	  echo "no display: running a headless autopilot session (seed $(SEED))"; \
-	  build/release/zelvo --headless --autopilot --runs 3 --seed $(SEED); \
-	fi
+	@SEED=$(SEED) scripts/play
 
 test: build-debug
 	@cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 600

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -42,15 +43,50 @@ public:
     Ref<GameObject> analyticsObject;
     Ref<GameObject> facebookObject;
 
+    // What the last attempt over the networks did, for the maker's simulation tool.
+    struct Attempt {
+        std::string kind;                // "interstitial", "video", "rewarded"; "" when none ran
+        std::vector<std::string> tried;  // networks asked, in order
+        std::string shown;               // the network that showed, "" for none
+    };
+    Attempt lastAttempt;
+    // The page's rule code the last dispatch ran.
+    std::string lastRule;
+    // The start routine has parsed a configuration text.
+    bool configurationLoaded = false;
+
     void Awake() override;
+    void Start() override;
 
     // Timed page request: waits between xval and yval seconds, then dispatches the page.
     void ShowAd(const std::string& at, float xval, float yval);
+    void ShowAdWith(const std::string& at, float xval, float yval) { ShowAd(at, xval, yval); }
+    // Page dispatch, at once.
+    void ShowAd(const std::string& at);
     void ShowLoadingAds();
     void ShowDirectAds();
     void ShowBanner();
     void HideBanner();
     void ShowRewardedVideo();
+    void ShowInterstitialWithPriority(const std::string& id);
+    void ShowSkipVideoWithPriority(const std::string& id);
+    void ShowRewardedVideoWithPriority(const std::string& id);
+    void InitializeAds();
+    void InitializeAdsAfterAgeSelection() { InitializeAds(); }
+    bool ShouldEnableAds();
+    void SetIVRTimer();
+    void AddPushWoosh();
+
+    // The rules a page's configuration value names.
+    void Showc();
+    void Showmv();
+    void Showf();
+    void Showfr();
+    void Showu();
+    void Showivr();
+    void Showui();
+    void Showad();
+    void Show0() {}
 
     static void Describe(Fields<JAdController>& f) {
         f.field("defaultServerData", &JAdController::defaultServerData)
@@ -64,6 +100,18 @@ public:
             .message("ShowDirectAds", &JAdController::ShowDirectAds)
             .message("ShowBanner", &JAdController::ShowBanner)
             .message("HideBanner", &JAdController::HideBanner)
-            .message("ShowRewardedVideo", &JAdController::ShowRewardedVideo);
+            .message("ShowRewardedVideo", &JAdController::ShowRewardedVideo)
+            .message("InitializeAdsAfterAgeSelection", &JAdController::InitializeAdsAfterAgeSelection)
+            .message("SetIVRTimer", &JAdController::SetIVRTimer)
+            .message("AddPushWoosh", &JAdController::AddPushWoosh);
     }
+
+private:
+    enum class Ask { Interstitial, SkipVideo, Rewarded };
+    Routine StartUp();
+    Routine ShowAdAfter(std::string at, float seconds);
+    std::string ReadDefaultServerData() const;
+    // True when the rule is due; stores the remaining seconds in currentTime.
+    bool Due(int seconds, float timer, float now);
+    void Try(const std::string& id, Ask ask);
 };

@@ -122,7 +122,8 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->continueGameCanvas)) {
-        // A continue needs a rewarded video; the bot declines.
+        // A continue needs a rewarded video: the bot asks once, and declines if none came.
+        if (ads_.Offer(game->continueGameCanvas.Get()) && ClickFirst(game->continueGameCanvas.Get(), {"ContinueGame"})) return;
         ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FaileGame"});
         return;
     }
@@ -137,13 +138,15 @@ void Autopilot::Drive() {
     }
     if (!game->gameStarted) {
         if (const auto daily = daily_.Next(*game)) {
-            if (*daily) Click(**daily);
+            if (daily->day) Click(*daily->day);
+            else if (daily->page) ClickFirst(daily->page, {daily->control});
             return;
         }
         if (game->shopMenu && game->shopMenu->gameObject->activeInHierarchy()) {
             Shop(*game->shopMenu);
             return;
         }
+        if (ads_.Offer(game->menuCanves.Get()) && ClickFirst(game->menuCanves.Get(), {"WatchVideoToGet500"})) return;
         ClickFirst(game->menuCanves.Get(), {"ShowingPage=Store", "StartGame"});
         return;
     }
@@ -180,6 +183,7 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
                     return;
                 }
     }
+    if (ads_.Offer(&page) && ClickFirst(&page, {"ButtonWatchVideoToGetMorkeys"})) return;
     ClickFirst(&page, {"ButtonNothanks", "ClousePrizeMachine"});
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 #include <string_view>
 
+#include "app/AutopilotAds.h"
 #include "app/AutopilotDaily.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
@@ -45,6 +46,7 @@ private:
     void WatchPickupsAndBullets(ZelvoGameController& game);
 
     RunReport& report_;
+    AutopilotAds ads_;
     double secondsPerRun_;
     int runs_;
     bool driving_;

@@ -7,7 +7,6 @@
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/GameObject.h"
-#include "platform/PersistentCall.h"
 #include "platform/Prefs.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
@@ -15,15 +14,6 @@
 namespace {
 // The panel scales in; a press lands only once it is at full size.
 constexpr float kOpenScale = 0.999f;
-
-Button* ButtonCalling(const GameObject& root, std::string_view method) {
-    for (Button* b : root.GetComponentsInChildren<Button>(false)) {
-        if (!b->interactable || !b->isActiveAndEnabled()) continue;
-        for (const PersistentCall& c : b->onClick)
-            if (c.method == method) return b;
-    }
-    return nullptr;
-}
 }  // namespace
 
 DailyReward* AutopilotDaily::Calendar(ZelvoGameController& game) {
@@ -45,24 +35,23 @@ bool AutopilotDaily::AboutToOpenItself(const DailyReward& calendar) {
     return !due || *due <= DeviceClock::Now();
 }
 
-std::optional<Button*> AutopilotDaily::Next(ZelvoGameController& game) const {
+std::optional<AutopilotDaily::Move> AutopilotDaily::Next(ZelvoGameController& game) const {
     DailyReward* calendar = Calendar(game);
     if (!calendar || !game.menuCanves || !game.menuCanves->activeInHierarchy()) return std::nullopt;
     GameObject* panel = calendar->panel.Get();
     const bool shown = calendar->gameObject->activeInHierarchy() && panel && panel->activeInHierarchy() &&
                        (panel->transform()->localScale.x > 0 || Tween::IsTweening(*panel->transform()));
     if (shown) {
-        if (panel->transform()->localScale.x < kOpenScale) return nullptr;
+        if (panel->transform()->localScale.x < kOpenScale) return Move{};
         for (const Ref<Button>& day : calendar->claimButton)
-            if (day && day->interactable && day->isActiveAndEnabled()) return day.Get();
+            if (day && day->interactable && day->isActiveAndEnabled()) return Move{.day = day.Get(), .page = nullptr, .control = {}};
         // Claimed: the page closes itself half a second later, unless a claim already closed it once.
-        if (calendar->isClaimed && calendar->IsInvoking("UnLoadRewardPanel")) return nullptr;
-        return ButtonCalling(*panel, "ClouseReward");
+        if (calendar->isClaimed && calendar->IsInvoking("UnLoadRewardPanel")) return Move{};
+        return Move{.day = nullptr, .page = panel, .control = "ClouseReward"};
     }
-    if (AboutToOpenItself(*calendar)) return nullptr;
+    if (AboutToOpenItself(*calendar)) return Move{};
     if (!AnyClaimable(*calendar)) return std::nullopt;
-    if (Button* open = ButtonCalling(*game.menuCanves, "OpenDailyRewardPage")) return open;
-    return std::nullopt;
+    return Move{.day = nullptr, .page = game.menuCanves.Get(), .control = "OpenDailyRewardPage"};
 }
 
 void AutopilotDaily::Observe(ZelvoGameController& game, int coinsGained) {

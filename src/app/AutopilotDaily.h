@@ -1,11 +1,13 @@
 #pragma once
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/RunReport.h"
 
 class Button;
 class DailyReward;
+class GameObject;
 class ZelvoGameController;
 
 // The autopilot's part in the daily reward calendar: in the menu it claims every claimable
@@ -15,9 +17,15 @@ class AutopilotDaily {
 public:
     explicit AutopilotDaily(RunReport& report) : report_(report) {}
 
-    // Nothing when the calendar needs nothing; else the button to press now, or none to wait
-    // while the page moves.
-    std::optional<Button*> Next(ZelvoGameController& game) const;
+    // What to do for the calendar this frame: a day to press, a control to find on a page, or,
+    // with neither, wait while the page moves.
+    struct Move {
+        Button* day = nullptr;
+        GameObject* page = nullptr;
+        std::string_view control;
+    };
+    // Nothing when the calendar needs nothing.
+    std::optional<Move> Next(ZelvoGameController& game) const;
     // After the frame: days claimed during it, with the coins the balance rose by.
     void Observe(ZelvoGameController& game, int coinsGained);
 

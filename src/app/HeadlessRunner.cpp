@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/AutopilotAds.h"
 #include "app/RecordingCheck.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
@@ -21,6 +23,8 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/SandboxAdNetwork.h"
+#include "platform/SandboxAdScreen.h"
 #include "platform/Time.h"
 
 namespace {
@@ -80,6 +84,26 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     }
     return true;
 }
+
+// The recorded maker address and ad network settings, typed as the flags are.
+bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
+    if (h.contains("maker")) {
+        if (!h["maker"].is_string()) { error = "\"maker\": expected a string"; return false; }
+        o.maker = h["maker"].get<std::string>();
+    }
+    const std::pair<const char*, std::vector<std::string>*> lists[] = {
+        {"adFill", &o.adFill}, {"adLatency", &o.adLatency}, {"adFailure", &o.adFailure}};
+    for (const auto& [field, list] : lists) {
+        if (!h.contains(field)) continue;
+        const auto& v = h[field];
+        if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const auto& e) { return e.is_string(); })) {
+            error = std::string("\"") + field + "\": expected a list of strings";
+            return false;
+        }
+        *list = v.get<std::vector<std::string>>();
+    }
+    return true;
+}
 }  // namespace
 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
@@ -87,6 +111,8 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     Engine::Reset();
     Http::Reset();
     LinkOpener::Reset();
+    SandboxAdNetwork::ResetAll();
+    AutopilotAds::Reset();
     Session::WatchStore(false);
     Options o = options;
     Recording replay;
@@ -105,7 +131,13 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (h.contains("frames")) o.frames = h["frames"].get<int>();
         Input::StartReplay(replay.frames);
         Http::StartReplay(std::move(replay.http));
+        // The same addresses and ad network settings, so the recorded answers match.
+        if (std::string error; !ReadAdSettings(h, o, error) || !Session::UseProduct(o, error)) {
+            err << "zelvo: " << o.replayPath << ": line 1: " << error << "\n";
+            return 2;
+        }
     }
+    SandboxAdNetwork::Seed(seed);
 
     std::ofstream record;
     if (!o.recordPath.empty()) {
@@ -120,6 +152,10 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (o.seconds) h["seconds"] = *o.seconds;
         if (o.frames) h["frames"] = *o.frames;
         h["prefs"] = SnapshotPrefs();
+        if (!o.maker.empty()) h["maker"] = o.maker;
+        if (!o.adFill.empty()) h["adFill"] = o.adFill;
+        if (!o.adLatency.empty()) h["adLatency"] = o.adLatency;
+        if (!o.adFailure.empty()) h["adFailure"] = o.adFailure;
         record << h.dump() << "\n";
         Input::recording = true;
         Http::recorded.clear();
@@ -149,6 +185,11 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
                                          : static_cast<long>(o.seconds.value_or(10) / kStep);
     int code = 0;
     for (long frame = 0; frame < maxFrames; ++frame) {
+        // A full-screen ad stops the game's frames; only the ad's clock runs.
+        if (SandboxAdScreen::IsUp()) {
+            AutopilotAds::Watch(kStep);
+            continue;
+        }
         if (pilot) pilot->Drive();
         Engine::Get().Tick(kStep);
         if (pilot) {
@@ -176,6 +217,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         return 1;
     }
     pilot->Finish();
+    AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {

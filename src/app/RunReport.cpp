@@ -36,6 +36,9 @@ std::string RunReport::ToJson() const {
     j["coinsSpent"] = coinsSpent;
     j["finalCoins"] = finalCoins;
     j["bestScore"] = bestScore;
+    j["adsShown"] = adsShown;
+    j["videoPayouts"] = videoPayouts;
+    j["continuesByVideo"] = continuesByVideo;
     j["linksOpened"] = linksOpened;
     return j.dump(2) + "\n";
 }

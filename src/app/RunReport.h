@@ -39,6 +39,10 @@ struct RunReport {
     int coinsSpent = 0;
     int finalCoins = 0;
     int bestScore = 0;
+    // Full-screen ads by kind, then network; rewards paid by videos; continues bought by a video.
+    std::map<std::string, std::map<std::string, int>> adsShown;
+    std::map<std::string, int> videoPayouts;
+    int continuesByVideo = 0;
     // Links the game handed to the opener, in order.
     std::vector<std::string> linksOpened;
     std::string ToJson() const;

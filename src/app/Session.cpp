@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/SandboxAdNetwork.h"
 #include "platform/SandboxAdSettings.h"
 #include "platform/ServiceData.h"
 #include "platform/SqlitePrefStore.h"
@@ -72,6 +73,7 @@ bool Session::Prepare(const Options& options, uint64_t& seedUsed, std::string& e
     seedUsed = options.seed ? *options.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seedUsed);
+    SandboxAdNetwork::Seed(seedUsed);
     if (options.headless) {
         // Simulated time only, so that the same seed and data give the same run.
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });

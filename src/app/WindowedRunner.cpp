@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Autopilot.h"
+#include "app/AutopilotAds.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
 #include "client/Client.h"
@@ -41,6 +42,8 @@ int RunWindowed(const Options& options) {
     c.mobile = o.mobile;
     c.screenshotPath = o.screenshotPath;
     c.screenshotAfter = o.screenshotAfter;
+    // A bot or a screenshot cannot wait for a player to close an ad.
+    if (pilot || !o.screenshotPath.empty()) c.watchAd = AutopilotAds::Watch;
     Autopilot* p = pilot.get();
     if (p) c.beforeTick = [p] {
         p->Observe();

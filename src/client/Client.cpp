@@ -13,6 +13,8 @@
 #include "client/PngWriter.h"
 #include "client/Renderer.h"
 #include "client/SystemSheets.h"
+#include "client/TestAdView.h"
+#include "platform/SandboxAdScreen.h"
 #include "platform/AppFocus.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -87,7 +89,7 @@ int RunClient(const ClientOptions& options) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !AppFocus::IsAway()) leftWindow = true;
                 // The share sheet is drawn in our own window; only its buttons end it.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && AppFocus::IsAway() &&
-                    AppFocus::Where() != AppFocus::Away::ShareSheet)
+                    AppFocus::Where() != AppFocus::Away::ShareSheet && AppFocus::Where() != AppFocus::Away::Ad)
                     backInWindow = true;
             }
             if (!screenshot) input.Handle(e);

@@ -13,6 +13,8 @@ struct ClientOptions {
     float screenshotAfter = 0;
     // Called before every engine tick (the autopilot).
     std::function<void()> beforeTick;
+    // Watches a full-screen ad for one step in place of the player (autopilot, screenshots).
+    std::function<void(double)> watchAd;
     // The loop ends when this answers true.
     std::function<bool()> finished;
 };

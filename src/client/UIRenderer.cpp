@@ -9,6 +9,7 @@
 #include "client/GameServicesScreens.h"
 #include "client/NotificationBannerView.h"
 #include "client/SystemSheets.h"
+#include "client/TestAdView.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -378,6 +379,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     angle_ = 0;
     GameServicesScreens::Draw(*this, width_, height_);
     NotificationBannerView::Draw(*this, width_, height_);
+    TestAdView::Draw(*this);
     SystemSheets::Draw(*this);
     Flush();
     pictures_.Collect();

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
 #include "platform/Log.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
@@ -40,13 +41,6 @@ void ScalePanel(GameObject& panel, Vector3 to) {
     // A quick reopening must not leave the closing tween fighting the opening one.
     Tween::CancelAll(*panel.transform());
     Tween::ScaleTo(*panel.transform(), to, kPanelTime, {.ease = EaseType::easeInCirc, .delay = kPanelDelay});
-}
-// The reward-ready reminder goes through the notification component's scheduler where it has one.
-template <class N>
-void ScheduleRewardReminder(N& notification) {
-    if constexpr (requires { notification.SetNotification(24, 0, 0, "", "", ""); })
-        notification.SetNotification(24, 0, 0, "Today Reward", "Today Reward is available Tap to play and claim",
-                                     "game_reward");
 }
 }  // namespace
 
@@ -103,6 +97,8 @@ void DailyReward::OnClaimReward(int RewadNo) {
     }
     // A day pays once for ever, however it is asked.
     if (RewadNo < 0 || IsCmailReward(RewadNo)) return;
+    // The payout and the claimed mark land together: neither paid twice nor marked unpaid.
+    const PrefTransaction claim;
     Prefs::SetString(PrefKeys::ClaimHelpShow, "true");
     controller->CallBackDaillyReward(RewadNo);
     SetIsClaimReward("true", RewadNo);
@@ -166,11 +162,7 @@ void DailyReward::ClaimedNow() {
     isGain = false;
     SetDay(GetDay() + 1);
     gameObject->SendMessage("StartNextTime");
-    if (JNotification* notification = JNotification::instance.Get()) {
-        Prefs::SetInt(PrefKeys::IsNotificationSet, 0);
-        ScheduleRewardReminder(*notification);
-        notification->SetEngagementNotification();
-    }
+    if (JNotification::instance) JNotification::instance->ScheduleDailyRewardReminder();
     Invoke("UnLoadRewardPanel", kCloseAfterClaim);
 }
 

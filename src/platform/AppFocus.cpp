@@ -15,6 +15,7 @@ std::string_view ToString(AppFocus::Away where) {
         case AppFocus::Away::Window: return "another window";
         case AppFocus::Away::Link: return "a link";
         case AppFocus::Away::ShareSheet: return "the share sheet";
+        case AppFocus::Away::Ad: return "an ad";
     }
     return "game";
 }

@@ -12,7 +12,7 @@ struct InputState;
 // The player's leaving and return travel in the frame's input, so a recording replays them.
 class AppFocus {
 public:
-    enum class Away { None, Window, Link, ShareSheet };
+    enum class Away { None, Window, Link, ShareSheet, Ad };
 
     // Focus goes now; a second leave while away only updates what the player is in.
     static void Leave(Away where);

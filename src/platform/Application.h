@@ -13,6 +13,8 @@ struct Application {
     static inline std::string productName = "Zelvo Pursuit";
     static inline std::string operatingSystem = "Linux";
     static inline bool isFocused = true;
+    // Set by the ad controller: the client keeps the screen saver off.
+    static inline bool keepScreenAwake = false;
     static inline int targetFrameRate = 60;
     static void Quit() { quitRequested = true; }
     static inline bool quitRequested = false;

@@ -4,9 +4,13 @@
 
 #include "../game/GameTestSupport.h"
 #include "../platform/EngineTestSupport.h"
+#include "ads/AdsDataHelper.h"
 #include "economy/SubTimer.h"
+#include "frontend/JNotification.h"
 #include "platform/DeviceClock.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/MemoryPrefStore.h"
+#include "platform/NotificationStore.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
@@ -117,6 +121,30 @@ TEST_F(DailyRewardTest, AClaimPaysReArmsAndClosesHalfASecondLater) {
     EXPECT_TRUE(calendar->gameObject->activeSelf());
     Step(5);
     EXPECT_FALSE(calendar->gameObject->activeSelf());
+}
+
+TEST_F(DailyRewardTest, AClaimSchedulesTheRewardReminderADayAhead) {
+    NotificationStore::Reset();
+    Make("Config")->AddComponent<AdsDataHelper>()->showNotification = true;
+    GameObject* holder = Make("Notifications");
+    holder->SetActive(false);
+    holder->AddComponent<JNotification>()->manager = Make("Device")->AddComponent<LocalNotificationService>();
+    holder->SetActive(true);
+    Settle();
+    calendar->OnClaimReward(1);
+    const std::string dayAhead = FormatDateTime(DeviceClock::Now().AddHours(24));
+    int reminders = 0;
+    for (const auto& entry : NotificationStore::Pending()) {
+        if (entry.notification.title != "Today Reward") continue;
+        ++reminders;
+        EXPECT_EQ(FormatDateTime(entry.notification.deliveryTime), dayAhead);
+        EXPECT_EQ(entry.notification.group, "game_reward");
+    }
+    EXPECT_EQ(reminders, 1);
+    EXPECT_EQ(Prefs::GetInt("IsNotificationSet"), 1) << "a fresh come-back trio counted from the claim";
+    calendar->OnClaimReward(0);
+    EXPECT_EQ(NotificationStore::Pending().size(), 4u) << "the second claim schedules nothing";
+    NotificationStore::Reset();
 }
 
 TEST_F(DailyRewardTest, ASecondClaimOnTheSamePagePaysButFollowsUpNothing) {

@@ -213,6 +213,8 @@ TEST_F(ZelvoGameSceneTest, CameraRigAndGroundFollowThePlayerCar) {
 
 TEST_F(ZelvoGameSceneTest, GameOverCreditsCoinsAndConfirmReloadsTheScene) {
     Prefs::SetString("isHelpShow", "true");
+    // The game-services sign-in reward was paid before, so only the run moves the balance.
+    Prefs::SetString("IsSignInGoogleCreditGet", "true");
     Prefs::SetInt("Money", 100);
     ZelvoGameController* c = PlayFromMenu();
     Step(70);  // past the start countdown, which ignores the buttons
