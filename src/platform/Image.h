@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/Sprite.h"
 
@@ -43,11 +43,5 @@ public:
     // A downloaded picture, set at run time; drawn in place of the sprite while set.
     std::shared_ptr<const Sprite> picture;
 
-    static void Describe(Fields<Image>& f) {
-        // "type" names the component in a file, so the image type goes by "imageType".
-        f.field("sprite", &Image::sprite).field("color", &Image::color).field("imageType", &Image::type)
-         .field("fillMethod", &Image::fillMethod).field("fillOrigin", &Image::fillOrigin)
-         .field("fillAmount", &Image::fillAmount).field("fillClockwise", &Image::fillClockwise)
-         .field("preserveAspect", &Image::preserveAspect).field("raycastTarget", &Image::raycastTarget);
-    }
+    static void Describe(Fields<Image>& f);
 };
