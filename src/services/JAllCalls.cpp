@@ -93,6 +93,7 @@ void JAllCalls::ShowRewardedVideo() {
 }
 
 void JAllCalls::CallBackVideo() {
+    ++videoCallbackCount;
     // Full-screen ad pacing counts from the last payout.
     if (JAdController::instance) JAdController::instance->previousTimeRewardedOrIVR = Time::time;
     // The controller knows which reward it asked for before it requested the video.
