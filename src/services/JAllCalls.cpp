@@ -19,7 +19,7 @@
 
 ZELVO_COMPONENT(JAllCalls);
 ZELVO_RESET_STATICS(JAllCalls::bigAdShownedCount, JAllCalls::isTestMode, JAllCalls::freeCreditType,
-                    JAllCalls::nativeOutTime, JAllCalls::subscriptionCount);
+                    JAllCalls::nativeOutTime, JAllCalls::subscriptionCount, JAllCalls::videoCallbackCount);
 
 namespace {
 constexpr int kDefaultAge = 22;
