@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 SEED ?= 7
 
-.PHONY: deps build build-debug play test bench fuzz-config clean
+.PHONY: deps build build-debug play test bench fuzz-config fuzz-scene clean
 
 deps:
 	@scripts/install-deps
@@ -29,7 +29,16 @@ fuzz-config: deps
 	@cmake --build build/fuzz --target fuzz_config -j $(JOBS)
 	@mkdir -p build/fuzz/config_corpus
 	@# New inputs go to the first folder; the seeds in the repo stay as they are.
-	@build/fuzz/fuzz_config -max_total_time=60 -print_final_stats=1 build/fuzz/config_corpus fuzz/config_corpus
+	@build/fuzz/fuzz_config -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/config_corpus fuzz/config_corpus
+
+# FUZZ_SECONDS=600 for a long run; new inputs go to build/fuzz/scene_corpus, seeds come from assets/.
+FUZZ_SECONDS ?= 60
+fuzz-scene: deps
+	@cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DZELVO_FUZZ=ON -DZELVO_CLIENT=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build/fuzz --target fuzz_scene -j $(JOBS)
+	@mkdir -p build/fuzz/scene_corpus
+	@build/fuzz/fuzz_scene -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -dict=fuzz/scene.dict \
+	  build/fuzz/scene_corpus assets/scenes assets/templates
 
 clean:
 	rm -rf build

@@ -305,6 +305,8 @@ void Autopilot::Observe() {
             current_.secondsAlive += Time::deltaTime;
         current_.pursuersDestroyed = std::max(current_.pursuersDestroyed, game->policeKilledCount);
         if (Active(game->prizeMachineCanves)) current_.prizeMachineOpened = true;
+        const int live = static_cast<int>(Engine::Get().ActiveScene().Objects().size());
+        current_.peakLiveObjects = std::max(current_.peakLiveObjects, live);
         WatchPlayer(*game);
         WatchPickupsAndBullets(*game);
         if (game->isGameOver && gameOverSince_ < 0) gameOverSince_ = Time::unscaledTimeAsDouble;

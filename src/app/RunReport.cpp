@@ -28,6 +28,7 @@ std::string RunReport::ToJson() const {
         run["carBought"] = r.carBought;
         run["coinsSpent"] = r.coinsSpent;
         run["coinsWonFromBoxes"] = r.coinsWonFromBoxes;
+        run["peakLiveObjects"] = r.peakLiveObjects;
         j["runs"].push_back(run);
     }
     j["dailyClaims"] = nlohmann::ordered_json::array();

@@ -22,6 +22,8 @@ struct RunRecord {
     std::string carBought;
     int coinsSpent = 0;
     int coinsWonFromBoxes = 0;
+    // Most objects in the scene at once during the run: spawns that are never removed show here.
+    int peakLiveObjects = 0;
 };
 
 // One day of the daily reward calendar claimed by the autopilot.

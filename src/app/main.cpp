@@ -64,7 +64,8 @@ static int Run(int argc, char** argv) {
     app.add_option("--record", o.recordPath, "record seed, start data and per-frame input to this file")
         ->check(OptionChecks::NonEmpty());
     app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
-    app.add_option("--maker", o.maker, "maker server address for configuration, pictures and the XML list");
+    app.add_option("--maker", o.maker, "maker server address for configuration, pictures and the XML list")
+        ->check(OptionChecks::NonEmpty());
     app.add_option("--ad-fill", o.adFill, "sandbox ad network fill rate, NETWORK=0..1");
     app.add_option("--ad-latency", o.adLatency, "sandbox ad network load seconds, NETWORK=S");
     app.add_option("--ad-failure", o.adFailure, "sandbox ad network load failure rate, NETWORK=0..1");
@@ -115,7 +116,7 @@ static int Run(int argc, char** argv) {
     simulate->add_flag("--not-accepted", sim.notAccepted, "the player has not accepted the privacy terms");
 
     auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
-    notifications->add_option("--data-dir", dataDir, "folder of the preference store");
+    notifications->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
 
     try {
         app.parse(argc, argv);
@@ -126,6 +127,10 @@ static int Run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(e.what());
     }
+    // A replay runs on the recording's own values: a flag that would change them is refused, not ignored.
+    if (app.count("--replay"))
+        for (const char* flag : {"--seed", "--now", "--scene", "--runs", "--autopilot", "--data-dir"})
+            if (app.count(flag)) return Fail(std::string(flag) + " cannot be used with --replay: the recording sets it");
 
     if (prefs->parsed()) {
         std::string error;

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
 #include "platform/Log.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
@@ -96,6 +97,8 @@ void DailyReward::OnClaimReward(int RewadNo) {
     }
     // A day pays once for ever, however it is asked.
     if (RewadNo < 0 || IsCmailReward(RewadNo)) return;
+    // The payout and the claimed mark land together: neither paid twice nor marked unpaid.
+    const PrefTransaction claim;
     Prefs::SetString(PrefKeys::ClaimHelpShow, "true");
     controller->CallBackDaillyReward(RewadNo);
     SetIsClaimReward("true", RewadNo);

@@ -57,6 +57,7 @@ void ZelvoShop::Describe(Fields<ZelvoShop>& f) {
      .field("imagecoin", &ZelvoShop::imagecoin).field("spriteselect", &ZelvoShop::spriteselect)
      .field("spritunselect", &ZelvoShop::spritunselect).field("textFirePowerVal", &ZelvoShop::textFirePowerVal)
      .field("textShieldPowerVal", &ZelvoShop::textShieldPowerVal).field("autoFireText", &ZelvoShop::autoFireText)
+     .field("buttonUnlockGift", &ZelvoShop::buttonUnlockGift)
      .message("ChangeItem", &ZelvoShop::ChangeItem).message("SelectItem", &ZelvoShop::SelectItem)
      .message("ChangeCarMode", &ZelvoShop::ChangeCarMode).message("ShowProCars", &ZelvoShop::ShowProCars)
      .message("ChangeCarIngex", &ZelvoShop::ChangeCarIngex)
@@ -199,6 +200,7 @@ void ZelvoShop::ChangeItem(int changeValue) {
             SetActive(autoFireText, false);
         }
     }
+    SetActive(buttonUnlockGift, !item.IsUnlocked(currentItem) && car && car->giftcar);
     UpdateCurrency();
 }
 

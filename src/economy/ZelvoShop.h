@@ -59,6 +59,9 @@ public:
     Ref<Text> textFirePowerVal;
     Ref<Text> textShieldPowerVal;
     Ref<GameObject> autoFireText;
+    // Button of the free unlock (UnlockRewardCar); shown only with a locked gift car, whose
+    // buy and select buttons are hidden.
+    Ref<GameObject> buttonUnlockGift;
 
     void OnEnable() override;
     void OnDisable() override;

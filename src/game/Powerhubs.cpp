@@ -5,6 +5,7 @@
 #include "economy/PrefKeys.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
+#include "game/ZelvoRemoveAfterTime.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -59,6 +60,7 @@ void Powerhubs::Collect() {
         // While a shield runs, further shield pickups stay on the ground.
         if (!player || player->shieldIsActive) return;
         controller.OnPowersClaim();
+        KeepPastLifetime();
         transform()->SetParent(player->transform());
         if (Animator* animator = gameObject->GetComponentInChildren<Animator>(true)) animator->SetEnabled(true);
         transform()->localPosition = kShieldOffset;
@@ -90,6 +92,7 @@ void Powerhubs::CheckFreeze(GameObject& other) {
     if (other.CompareTag("Player")) return;
     ZelvoCar* car = other.GetComponent<ZelvoCar>();
     if (!car || !canfrease || freaseobject) return;
+    KeepPastLifetime();
     car->SetEnabled(false);
     if (auto* renderer = gameObject->GetComponentInChildren<MeshRenderer>()) renderer->material.SetColor("_Color", kFreezingColor);
     freaseobject = &other;
@@ -105,6 +108,10 @@ void Powerhubs::Startshieldtimer() {
     if (freaseobject)
         if (auto* car = freaseobject->GetComponent<ZelvoCar>()) car->SetEnabled(true);
     Destroy(gameObject);
+}
+
+void Powerhubs::KeepPastLifetime() {
+    if (auto* timer = GetComponent<ZelvoRemoveAfterTime>()) Destroy(timer);
 }
 
 void Powerhubs::CheckKey() {

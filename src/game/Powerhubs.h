@@ -44,4 +44,6 @@ private:
     void Collect();
     // Any other car touching an armed trap: the first one is frozen.
     void CheckFreeze(GameObject& other);
+    // Once at work (worn, holding a car) the pickup no longer expires with its removal timer.
+    void KeepPastLifetime();
 };

@@ -4,4 +4,6 @@
 
 ZELVO_COMPONENT(ZelvoRemoveAfterTime);
 
-void ZelvoRemoveAfterTime::Start() { Destroy(gameObject, removeAfterTime); }
+void ZelvoRemoveAfterTime::Start() { Invoke("Remove", removeAfterTime); }
+
+void ZelvoRemoveAfterTime::Remove() { Destroy(gameObject); }

@@ -1,5 +1,6 @@
 #include "platform/Animation.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -43,3 +44,7 @@ void Animation::Update() {
 }
 
 ZELVO_COMPONENT(Animation);
+
+void Animation::Describe(Fields<Animation>& f) {
+    f.field("clips", &Animation::clips).field("playAutomatically", &Animation::playAutomatically);
+}

@@ -23,9 +23,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Describe(Fields<Animation>& f) {
-        f.field("clips", &Animation::clips).field("playAutomatically", &Animation::playAutomatically);
-    }
+    static void Describe(Fields<Animation>& f);
 
 private:
     int Find(std::string_view clipName) const;

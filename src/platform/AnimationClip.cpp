@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
 
 void AnimationClip::Sample(Transform& target, float t) const {
@@ -22,4 +23,16 @@ void AnimationClip::Sample(Transform& target, float t) const {
                                     Mathf::LerpAngle(a.rotation.z, b.rotation.z, u)});
     }
     if (animateScale) target.localScale = glm::mix(a.scale, b.scale, u);
+}
+
+void Keyframe::Describe(Fields<Keyframe>& f) {
+    f.field("time", &Keyframe::time).field("position", &Keyframe::position)
+     .field("rotation", &Keyframe::rotation).field("scale", &Keyframe::scale);
+}
+
+void AnimationClip::Describe(Fields<AnimationClip>& f) {
+    f.field("name", &AnimationClip::name).field("loop", &AnimationClip::loop)
+     .field("animatePosition", &AnimationClip::animatePosition)
+     .field("animateRotation", &AnimationClip::animateRotation)
+     .field("animateScale", &AnimationClip::animateScale).field("keys", &AnimationClip::keys);
 }

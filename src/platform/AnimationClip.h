@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 class Transform;
@@ -13,10 +13,7 @@ struct Keyframe {
     Vector3 rotation{0, 0, 0};  // local Euler degrees
     Vector3 scale{1, 1, 1};
 
-    static void Describe(Fields<Keyframe>& f) {
-        f.field("time", &Keyframe::time).field("position", &Keyframe::position)
-         .field("rotation", &Keyframe::rotation).field("scale", &Keyframe::scale);
-    }
+    static void Describe(Fields<Keyframe>& f);
 };
 
 // Key frames of the local transform; only the channels switched on are written.
@@ -32,10 +29,5 @@ struct AnimationClip {
     // Writes the clip's pose at time t (clamped, or wrapped when looping) onto the transform.
     void Sample(Transform& target, float t) const;
 
-    static void Describe(Fields<AnimationClip>& f) {
-        f.field("name", &AnimationClip::name).field("loop", &AnimationClip::loop)
-         .field("animatePosition", &AnimationClip::animatePosition)
-         .field("animateRotation", &AnimationClip::animateRotation)
-         .field("animateScale", &AnimationClip::animateScale).field("keys", &AnimationClip::keys);
-    }
+    static void Describe(Fields<AnimationClip>& f);
 };

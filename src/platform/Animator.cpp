@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -34,3 +35,12 @@ void Animator::Update() {
 }
 
 ZELVO_COMPONENT(Animator);
+
+void AnimatorState::Describe(Fields<AnimatorState>& f) {
+    f.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip);
+}
+
+void Animator::Describe(Fields<Animator>& f) {
+    f.field("states", &Animator::states).field("defaultState", &Animator::defaultState)
+     .field("speed", &Animator::speed);
+}

@@ -9,9 +9,7 @@
 struct AnimatorState {
     std::string name;
     AnimationClip clip;
-    static void Describe(Fields<AnimatorState>& f) {
-        f.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip);
-    }
+    static void Describe(Fields<AnimatorState>& f);
 };
 
 // Plays one named state at a time; a state's clip loops when it says so.
@@ -28,10 +26,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Describe(Fields<Animator>& f) {
-        f.field("states", &Animator::states).field("defaultState", &Animator::defaultState)
-         .field("speed", &Animator::speed);
-    }
+    static void Describe(Fields<Animator>& f);
 
 private:
     const AnimatorState* Current() const;

@@ -1,5 +1,7 @@
 #include "platform/AudioSource.h"
 
+#include "platform/FieldCodecs.h"
+
 void AudioSource::Play() {
     playing_ = true;
     paused_ = false;
@@ -28,3 +30,9 @@ void AudioSource::OnEnable() {
 }
 
 ZELVO_COMPONENT(AudioSource);
+
+void AudioSource::Describe(Fields<AudioSource>& f) {
+    f.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("pitch", &AudioSource::pitch)
+     .field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake)
+     .field("mute", &AudioSource::mute).field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
+}

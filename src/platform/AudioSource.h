@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // Names a sound the client synthesizes ("engine", "coin", ...); empty means none.
 using AudioClip = std::string;
@@ -41,11 +41,7 @@ public:
     void OnEnable() override;
     void OnDisable() override { playing_ = false; }
 
-    static void Describe(Fields<AudioSource>& f) {
-        f.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("pitch", &AudioSource::pitch)
-         .field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake)
-         .field("mute", &AudioSource::mute).field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
-    }
+    static void Describe(Fields<AudioSource>& f);
 
 private:
     bool playing_ = false;

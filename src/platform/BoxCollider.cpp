@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
 
 ZELVO_COMPONENT(BoxCollider);
@@ -11,4 +12,9 @@ Collider::Volume BoxCollider::WorldVolume() const {
     const Vector3 scale = t->lossyScale();
     const Quaternion rotation = t->rotation();
     return {Volume::Kind::Box, t->position() + rotation * (center * scale), rotation, glm::abs(size * scale) * 0.5f};
+}
+
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+    DescribeCollider(f);
+    f.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
 }

@@ -9,8 +9,5 @@ public:
 
     Volume WorldVolume() const override;
 
-    static void Describe(Fields<BoxCollider>& f) {
-        DescribeCollider(f);
-        f.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
-    }
+    static void Describe(Fields<BoxCollider>& f);
 };

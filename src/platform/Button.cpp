@@ -1,5 +1,7 @@
 #include "platform/Button.h"
 
+#include "platform/FieldCodecs.h"
+
 Button::ListenerId Button::AddListener(std::function<void()> listener) {
     listeners_.emplace_back(nextId_, std::move(listener));
     return nextId_++;
@@ -26,3 +28,10 @@ Color Button::CurrentTint() const {
 }
 
 ZELVO_COMPONENT(Button);
+
+void Button::Describe(Fields<Button>& f) {
+    f.field("interactable", &Button::interactable).field("onClick", &Button::onClick)
+     .field("normalColor", &Button::normalColor).field("highlightedColor", &Button::highlightedColor)
+     .field("pressedColor", &Button::pressedColor).field("disabledColor", &Button::disabledColor)
+     .message("Click", &Button::Click);
+}

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/PersistentCall.h"
 
@@ -28,12 +28,7 @@ public:
     bool pressed = false;
     Color CurrentTint() const;
 
-    static void Describe(Fields<Button>& f) {
-        f.field("interactable", &Button::interactable).field("onClick", &Button::onClick)
-         .field("normalColor", &Button::normalColor).field("highlightedColor", &Button::highlightedColor)
-         .field("pressedColor", &Button::pressedColor).field("disabledColor", &Button::disabledColor)
-         .message("Click", &Button::Click);
-    }
+    static void Describe(Fields<Button>& f);
 
 private:
     std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;

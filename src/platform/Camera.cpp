@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 
 Camera* Camera::main() {
@@ -40,3 +41,11 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world, int screenWidth, int screenHei
 }
 
 ZELVO_COMPONENT(Camera);
+
+void Camera::Describe(Fields<Camera>& f) {
+    f.field("fieldOfView", &Camera::fieldOfView).field("nearClipPlane", &Camera::nearClipPlane)
+     .field("farClipPlane", &Camera::farClipPlane).field("orthographic", &Camera::orthographic)
+     .field("orthographicSize", &Camera::orthographicSize).field("rect", &Camera::rect)
+     .field("depth", &Camera::depth).field("backgroundColor", &Camera::backgroundColor)
+     .field("clearColor", &Camera::clearColor).field("cullingMask", &Camera::cullingMask);
+}

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 class Camera : public Component {
@@ -25,11 +25,5 @@ public:
     // Pixels with origin at the bottom left; z is the distance in front of the camera.
     Vector3 WorldToScreenPoint(Vector3 world, int screenWidth, int screenHeight) const;
 
-    static void Describe(Fields<Camera>& f) {
-        f.field("fieldOfView", &Camera::fieldOfView).field("nearClipPlane", &Camera::nearClipPlane)
-         .field("farClipPlane", &Camera::farClipPlane).field("orthographic", &Camera::orthographic)
-         .field("orthographicSize", &Camera::orthographicSize).field("rect", &Camera::rect)
-         .field("depth", &Camera::depth).field("backgroundColor", &Camera::backgroundColor)
-         .field("clearColor", &Camera::clearColor).field("cullingMask", &Camera::cullingMask);
-    }
+    static void Describe(Fields<Camera>& f);
 };

@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/FieldCodecs.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,3 +17,8 @@ void Canvas::OnEnable() { live_.push_back(this); }
 void Canvas::OnDisable() { std::erase(live_, this); }
 
 ZELVO_COMPONENT(Canvas);
+
+void Canvas::Describe(Fields<Canvas>& f) {
+    f.field("worldSpace", &Canvas::worldSpace).field("referenceResolution", &Canvas::referenceResolution)
+     .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
+}

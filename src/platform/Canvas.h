@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // Root of a UI: on the screen, scaled from its reference resolution to the screen; or in the
@@ -24,10 +24,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(Fields<Canvas>& f) {
-        f.field("worldSpace", &Canvas::worldSpace).field("referenceResolution", &Canvas::referenceResolution)
-         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortingOrder", &Canvas::sortingOrder);
-    }
+    static void Describe(Fields<Canvas>& f);
 
 private:
     static inline std::vector<Canvas*> live_;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 class btCollisionObject;

@@ -1,4 +1,4 @@
-#include "platform/Fields.h"
+#include "platform/FieldCodecs.h"
 
 #include <array>
 #include <cmath>

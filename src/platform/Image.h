@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 enum class ImageType { Simple, Sliced, Filled };
@@ -39,11 +39,5 @@ public:
     bool preserveAspect = false;
     bool raycastTarget = true;
 
-    static void Describe(Fields<Image>& f) {
-        // "type" names the component in a file, so the image type goes by "imageType".
-        f.field("sprite", &Image::sprite).field("color", &Image::color).field("imageType", &Image::type)
-         .field("fillMethod", &Image::fillMethod).field("fillOrigin", &Image::fillOrigin)
-         .field("fillAmount", &Image::fillAmount).field("fillClockwise", &Image::fillClockwise)
-         .field("preserveAspect", &Image::preserveAspect).field("raycastTarget", &Image::raycastTarget);
-    }
+    static void Describe(Fields<Image>& f);
 };

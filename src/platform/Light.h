@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // The scene's directional light: it shines along the object's forward.
@@ -13,9 +13,5 @@ public:
     float fogStart = 60;
     float fogEnd = 180;
 
-    static void Describe(Fields<Light>& f) {
-        f.field("color", &Light::color).field("intensity", &Light::intensity)
-         .field("ambientColor", &Light::ambientColor).field("fogColor", &Light::fogColor)
-         .field("fogStart", &Light::fogStart).field("fogEnd", &Light::fogEnd);
-    }
+    static void Describe(Fields<Light>& f);
 };

@@ -1,5 +1,7 @@
 #include "platform/Material.h"
 
+#include "platform/FieldCodecs.h"
+
 void Material::SetColor(std::string_view property, Color c) {
     if (property == "_Color") color = c;
     else if (property == "_EmissionColor") emissionColor = c;
@@ -16,4 +18,11 @@ void Material::SetTextureOffset(std::string_view property, Vector2 offset) {
 
 Vector2 Material::GetTextureOffset(std::string_view property) const {
     return property == "_MainTex" ? mainTextureOffset : Vector2(0, 0);
+}
+
+void Material::Describe(Fields<Material>& f) {
+    f.field("color", &Material::color).field("emissionColor", &Material::emissionColor)
+     .field("mainTexture", &Material::mainTexture).field("mainTextureOffset", &Material::mainTextureOffset)
+     .field("mainTextureScale", &Material::mainTextureScale).field("smoothness", &Material::smoothness)
+     .field("unlit", &Material::unlit);
 }

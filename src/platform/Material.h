@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // Per-renderer material: "_Color", "_EmissionColor" and the "_MainTex" texture with its offset.
@@ -21,10 +21,5 @@ struct Material {
     Vector2 GetTextureOffset(std::string_view property) const;
     bool operator==(const Material&) const = default;
 
-    static void Describe(Fields<Material>& f) {
-        f.field("color", &Material::color).field("emissionColor", &Material::emissionColor)
-         .field("mainTexture", &Material::mainTexture).field("mainTextureOffset", &Material::mainTextureOffset)
-         .field("mainTextureScale", &Material::mainTextureScale).field("smoothness", &Material::smoothness)
-         .field("unlit", &Material::unlit);
-    }
+    static void Describe(Fields<Material>& f);
 };

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Material.h"
 
 // A primitive mesh drawn with its own material. Headless ignores it.
@@ -13,8 +13,5 @@ public:
     Material material;
     bool castShadows = true;
 
-    static void Describe(Fields<MeshRenderer>& f) {
-        f.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material)
-         .field("castShadows", &MeshRenderer::castShadows);
-    }
+    static void Describe(Fields<MeshRenderer>& f);
 };

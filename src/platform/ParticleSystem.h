@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // A burst of particles; the game plays it, the client draws it.
@@ -26,13 +26,7 @@ public:
 
     void OnEnable() override;
 
-    static void Describe(Fields<ParticleSystem>& f) {
-        f.field("startColor", &ParticleSystem::startColor).field("endColor", &ParticleSystem::endColor)
-         .field("burstCount", &ParticleSystem::burstCount).field("startSpeed", &ParticleSystem::startSpeed)
-         .field("startSize", &ParticleSystem::startSize).field("lifetime", &ParticleSystem::lifetime)
-         .field("gravity", &ParticleSystem::gravity).field("playOnAwake", &ParticleSystem::playOnAwake)
-         .field("loop", &ParticleSystem::loop).field("rate", &ParticleSystem::rate);
-    }
+    static void Describe(Fields<ParticleSystem>& f);
 
 private:
     bool playing_ = false;

@@ -1,5 +1,6 @@
 #include "platform/PersistentCall.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
@@ -14,4 +15,9 @@ void PersistentCall::Invoke(const Value* override) const {
     bool handled = false;
     for (const auto& c : obj->Components()) handled |= c->Call(method, override ? *override : argument);
     if (!handled) LogWarning("No operation \"" + method + "\" on " + obj->name);
+}
+
+void PersistentCall::Describe(Fields<PersistentCall>& f) {
+    f.field("target", &PersistentCall::target).field("method", &PersistentCall::method)
+     .field("argument", &PersistentCall::argument);
 }

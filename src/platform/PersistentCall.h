@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Value.h"
 
 // A call wired in the scene: the named operation on the target object, with an optional argument.
@@ -13,8 +13,5 @@ struct PersistentCall {
     // Sends the call; a given value replaces the wired argument (a slider's value).
     void Invoke(const Value* override = nullptr) const;
 
-    static void Describe(Fields<PersistentCall>& f) {
-        f.field("target", &PersistentCall::target).field("method", &PersistentCall::method)
-         .field("argument", &PersistentCall::argument);
-    }
+    static void Describe(Fields<PersistentCall>& f);
 };

@@ -2,7 +2,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 class Collider;

@@ -12,7 +12,7 @@ class GameObject;
 struct RaycastHit;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-class btDbvtBroadphase;
+struct btDbvtBroadphase;
 class btCollisionWorld;
 
 // The Bullet collision world of the running engine (no dynamics): the colliders in play, their

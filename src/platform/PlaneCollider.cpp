@@ -1,5 +1,6 @@
 #include "platform/PlaneCollider.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
 
 ZELVO_COMPONENT(PlaneCollider);
@@ -7,4 +8,8 @@ ZELVO_COMPONENT(PlaneCollider);
 Collider::Volume PlaneCollider::WorldVolume() const {
     const Transform* t = transform();
     return {Volume::Kind::Plane, t->position(), t->rotation(), Vector3(0)};
+}
+
+void PlaneCollider::Describe(Fields<PlaneCollider>& f) {
+    DescribeCollider(f);
 }

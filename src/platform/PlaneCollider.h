@@ -7,5 +7,5 @@ class PlaneCollider : public Collider {
 public:
     Volume WorldVolume() const override;
 
-    static void Describe(Fields<PlaneCollider>& f) { DescribeCollider(f); }
+    static void Describe(Fields<PlaneCollider>& f);
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // Layout of a UI element inside its parent's rectangle. Scale and rotation come from the
@@ -13,9 +13,5 @@ public:
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
 
-    static void Describe(Fields<RectTransform>& f) {
-        f.field("anchorMin", &RectTransform::anchorMin).field("anchorMax", &RectTransform::anchorMax)
-         .field("pivot", &RectTransform::pivot).field("anchoredPosition", &RectTransform::anchoredPosition)
-         .field("sizeDelta", &RectTransform::sizeDelta);
-    }
+    static void Describe(Fields<RectTransform>& f);
 };

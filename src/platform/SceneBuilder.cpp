@@ -9,6 +9,7 @@
 
 #include "BuildInfo.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 class GameObject;
 class Scene;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/FieldCodecs.h"
 #include "platform/Math.h"
 #include "platform/RectTransform.h"
 
@@ -19,3 +20,10 @@ float Slider::normalizedValue() const {
 }
 
 ZELVO_COMPONENT(Slider);
+
+void Slider::Describe(Fields<Slider>& f) {
+    f.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue)
+     .field("wholeNumbers", &Slider::wholeNumbers).field("interactable", &Slider::interactable)
+     .field("fillRect", &Slider::fillRect).field("handleRect", &Slider::handleRect)
+     .field("onValueChanged", &Slider::onValueChanged);
+}

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/PersistentCall.h"
 #include "platform/RectTransform.h"
 
@@ -21,10 +21,5 @@ public:
     void SetValue(float v);
     float normalizedValue() const;
 
-    static void Describe(Fields<Slider>& f) {
-        f.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue)
-         .field("wholeNumbers", &Slider::wholeNumbers).field("interactable", &Slider::interactable)
-         .field("fillRect", &Slider::fillRect).field("handleRect", &Slider::handleRect)
-         .field("onValueChanged", &Slider::onValueChanged);
-    }
+    static void Describe(Fields<Slider>& f);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
 
 ZELVO_COMPONENT(SphereCollider);
@@ -13,4 +14,9 @@ Collider::Volume SphereCollider::WorldVolume() const {
     const Quaternion rotation = t->rotation();
     const float r = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
     return {Volume::Kind::Sphere, t->position() + rotation * (center * t->lossyScale()), rotation, Vector3(r)};
+}
+
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+    DescribeCollider(f);
+    f.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
 }

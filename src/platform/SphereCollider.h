@@ -9,8 +9,5 @@ public:
 
     Volume WorldVolume() const override;
 
-    static void Describe(Fields<SphereCollider>& f) {
-        DescribeCollider(f);
-        f.field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
-    }
+    static void Describe(Fields<SphereCollider>& f);
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -29,9 +29,5 @@ public:
     Color outlineColor{0, 0, 0, 0.6f};
     bool raycastTarget = false;
 
-    static void Describe(Fields<Text>& f) {
-        f.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
-         .field("alignment", &Text::alignment).field("bold", &Text::bold).field("outline", &Text::outline)
-         .field("outlineColor", &Text::outlineColor).field("raycastTarget", &Text::raycastTarget);
-    }
+    static void Describe(Fields<Text>& f);
 };

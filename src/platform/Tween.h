@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "services/JFacebook.h"
@@ -163,6 +164,7 @@ bool JAllCalls::IsConnectedWithGoogle() {
 
 void JAllCalls::CallBackSignInGoogle() {
     if (IsSignInGoogleCreditGet()) return;
+    const PrefTransaction claim;
     // The flag goes first so that a second callback cannot pay again.
     SetIsSignInGoogleCreditGet("true");
     if (JNotification::instance) JNotification::instance->ToastMessage("Successfully Get 250 Coins for Sign In");

@@ -65,7 +65,9 @@ TEST(CommandLineTest, BadFlagsAndValuesFailWithOneLineAndCodeTwo) {
                              "--headless --data-dir ''", "--headless --record ''", "--headless --report ''",
                              "--headless --now ''", "--window ''", "--headless --scene ''", "--screenshot ''",
                              "prefs get Money --data-dir ''", "prefs --data-dir '' dump",
-                             "--headless --frames 1 --scene NoSuchScene --data-dir /tmp"}) {
+                             "--headless --frames 1 --scene NoSuchScene --data-dir /tmp", "--headless --maker ''",
+                             "notifications --data-dir ''", "--headless --replay /dev/null --seed 3",
+                             "--headless --replay /dev/null --data-dir /tmp"}) {
         const Result r = Zelvo(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;

@@ -8,6 +8,7 @@
 #include "game/Powerhubs.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
+#include "game/ZelvoRemoveAfterTime.h"
 #include "platform/Animator.h"
 #include "platform/BoxCollider.h"
 #include "platform/MemoryPrefStore.h"
@@ -245,6 +246,54 @@ TEST_F(PowerhubsTest, TrapIsRemovedOnTimeWhenItsPursuerWasDestroyed) {
     EXPECT_FALSE(trap->freaseobject);
     Step(60, 0.02f);
     EXPECT_FALSE(trap);
+}
+
+// A pickup at work outlives the time it was given to lie on the ground: the worn shield stays
+// on the car and a trap holding a pursuer lets it go before it goes.
+TEST_F(PowerhubsTest, PickupsAtWorkOutliveTheirLifetime) {
+    Ref<Powerhubs> shield = MakePickup("shield", Vector3(0, 0, 0));
+    shield->gameObject->AddComponent<ZelvoRemoveAfterTime>()->removeAfterTime = 1;
+    ZelvoCar* pursuer = MakeCar("Police", Vector3(40, 0, 0));
+    Ref<Powerhubs> trap = MakePickup("frease", Vector3(0, 0, 10), true);
+    trap->freastime = 3;
+    trap->gameObject->AddComponent<ZelvoRemoveAfterTime>()->removeAfterTime = 1;
+    Ref<Powerhubs> untouched = MakePickup("rocket", Vector3(0, 0, 30));
+    untouched->gameObject->AddComponent<ZelvoRemoveAfterTime>()->removeAfterTime = 1;
+    Step(1, 0.02f);
+    DriveInto(player, shield.Get());
+    DriveInto(pursuer, trap.Get());
+    ASSERT_TRUE(player->shieldIsActive);
+    ASSERT_FALSE(pursuer->enabled());
+
+    Step(75, 0.02f);  // past the lifetime of 1 s
+    EXPECT_FALSE(untouched);
+    EXPECT_TRUE(shield) << "the worn shield stays";
+    EXPECT_TRUE(trap) << "the trap still holds its pursuer";
+    EXPECT_FALSE(pursuer->enabled());
+    Step(100, 0.02f);  // past the freeze of 3 s
+    EXPECT_FALSE(trap);
+    EXPECT_TRUE(pursuer->enabled());
+}
+
+// Everything the spawner lays on the ground goes by itself, pickups and obstacles alike.
+TEST_F(PowerhubsTest, EveryPickupAndObstacleTemplateExpiresUntouched) {
+    for (const char* path : {"pickups/Coin", "pickups/Rocket", "pickups/Fire", "pickups/Bomb", "pickups/Shield",
+                             "pickups/Freeze", "pickups/Key", "pickups/FreezeTrap", "obstacles/TrafficCone",
+                             "obstacles/OilDrum", "obstacles/ConcreteBarrier"}) {
+        SCOPED_TRACE(path);
+        const GameObject* original = Resources::Load(path);
+        ASSERT_NE(original, nullptr);
+        const auto* timer = original->GetComponent<ZelvoRemoveAfterTime>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_GE(timer->removeAfterTime, 15) << "long enough to be reached";
+        EXPECT_LE(timer->removeAfterTime, 60) << "gone once far behind";
+        Ref<GameObject> copy = Instantiate(original, Vector3(200, 0, 200), Quaternion(1, 0, 0, 0));
+        const float until = Time::time + timer->removeAfterTime;
+        while (Time::time < until - 0.1f) Step(1, 0.1f);
+        EXPECT_TRUE(copy);
+        Step(3, 0.1f);
+        EXPECT_FALSE(copy);
+    }
 }
 
 TEST_F(PowerhubsTest, TrapOperationsCallableByName) {

@@ -34,4 +34,15 @@ TEST_F(ZelvoRemoveAfterTimeTest, CountsFromItsFirstFrameNotFromCreation) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(ZelvoRemoveAfterTimeTest, RemovingTheTimerFirstKeepsTheObject) {
+    GameObject* effect = Make("Shield");
+    auto* timer = effect->AddComponent<ZelvoRemoveAfterTime>();
+    timer->removeAfterTime = 0.5f;
+    Ref<GameObject> alive = effect;
+    Step(10, 0.02f);
+    Destroy(timer);
+    Step(100, 0.02f);
+    EXPECT_TRUE(alive);
+}
+
 }  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ClientTestSupport.h"
+#include "economy/ZelvoShop.h"
+#include "game/ZelvoCar.h"
+#include "game/ZelvoGameController.h"
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Slider.h"
+#include "platform/Time.h"
+#include "platform/UILayout.h"
+
+// The shop and a run as a player sees them, drawn offscreen at the game's own size; with
+// ZELVO_SHOTS=DIR the pictures are kept for a look.
+namespace {
+constexpr int kW = 1280, kH = 720;
+
+class PlayScreensRenderTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped()) return;
+        Application::isMobilePlatform = false;
+        Random::InitState(5);
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        Prefs::SetString("isHelpShow", "true");
+        Prefs::SetInt("Money", 2500);
+    }
+    void TearDown() override {
+        Application::isMobilePlatform = false;
+        GLTest::TearDown();
+    }
+    void Frame(bool held = false) {
+        InputState& in = Input::Next();
+        in.screenWidth = kW;
+        in.screenHeight = kH;
+        in.pointerPressed = held && !in.pointerHeld;
+        in.pointerReleased = !held && in.pointerHeld;
+        in.pointerHeld = held;
+        Engine::Get().Tick(1.0f / 60);
+        renderer_->Update(Time::deltaTime);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Press(const GameObject* button) {
+        ASSERT_NE(button, nullptr);
+        UIRect r;
+        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
+        Input::Next().pointerPosition = r.center();
+        Frame(true);
+        Frame(false);
+        Frames(40);
+    }
+    void Keep(const char* name) const {
+        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
+    }
+    int Detail(const UIRect& r) const {
+        return DistinctColors(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                              static_cast<int>(r.y + r.height));
+    }
+    ZelvoShop* OpenShop() {
+        EXPECT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
+        Frames(30);
+        Press(GameObject::Find("/Canvas/Menu/PlayButton"));
+        return FindObjectOfType<ZelvoShop>();
+    }
+    // The pointer at the middle of the rectangle reaches the button (or a part of it), not a cover.
+    static ::testing::AssertionResult Hits(const UIRect& r, const GameObject& button) {
+        const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
+        if (!hit) return ::testing::AssertionFailure() << "nothing catches the pointer";
+        for (const Transform* t = hit->transform(); t; t = t->parent())
+            if (t == button.transform()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "covered by " << hit->name;
+    }
+    // Every control a player can press now lies on the screen, is drawn and is the one the pointer hits.
+    void ExpectControlsDrawn(const GameObject& page) {
+        int count = 0;
+        for (const Button* b : page.GetComponentsInChildren<Button>(false)) {
+            if (!b->isActiveAndEnabled()) continue;
+            SCOPED_TRACE(b->gameObject->name);
+            UIRect r;
+            ASSERT_TRUE(UILayout::ScreenRect(*b->gameObject, kW, kH, r));
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.width, kW);
+            EXPECT_LE(r.y + r.height, kH);
+            EXPECT_GT(Detail(r), 6) << "drawn";
+            EXPECT_TRUE(Hits(r, *b->gameObject));
+            ++count;
+        }
+        EXPECT_GT(count, 0);
+    }
+};
+
+TEST_F(PlayScreensRenderTest, ShopTabsShowTheirControls) {
+    ZelvoShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    RenderFrame(kW, kH);
+    Keep("shop.png");
+    ExpectControlsDrawn(*shop->gameObject);
+    EXPECT_TRUE(GameObject::Find("/Canvas/Shop/Base/contant/healpPpro")) << "the hint to the pro cars";
+
+    Press(GameObject::Find("/Canvas/Shop/Base/contant/Tabs/TabPro"));
+    EXPECT_GE(shop->currentItem, 13);
+    RenderFrame(kW, kH);
+    Keep("shop-pro.png");
+    ExpectControlsDrawn(*shop->gameObject);
+
+    // The gift tab shows the gift car earned last; still locked, it offers the free unlock.
+    Prefs::SetInt("currentReward", 1);
+    Press(GameObject::Find("/Canvas/Shop/Base/contant/Tabs/TabGift"));
+    EXPECT_EQ(shop->currentItem, 10);
+    GameObject* unlock = GameObject::Find("/Canvas/Shop/Base/contant/UnlockGiftButton");
+    ASSERT_NE(unlock, nullptr) << "shown with the locked gift car";
+    RenderFrame(kW, kH);
+    Keep("shop-gift.png");
+    ExpectControlsDrawn(*shop->gameObject);
+    Press(unlock);
+    EXPECT_EQ(Prefs::GetInt("car10"), 1);
+    EXPECT_FALSE(unlock->activeInHierarchy());
+    EXPECT_TRUE(shop->buttonSelectItem->isActiveAndEnabled());
+}
+
+TEST_F(PlayScreensRenderTest, MenuShowsTheGiftCarsButton) {
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
+    Frames(30);
+    RenderFrame(kW, kH);
+    Keep("menu.png");
+    // The menu's own buttons; pages opened from it hold theirs.
+    for (const char* name : {"PlayButton", "FreeCoinsButton", "SettingsButton", "GiftCarsButton"}) {
+        SCOPED_TRACE(name);
+        GameObject* button = GameObject::Find(std::string("/Canvas/Menu/") + name);
+        ASSERT_NE(button, nullptr);
+        UIRect r;
+        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
+        EXPECT_GT(Detail(r), 6) << "drawn";
+        EXPECT_TRUE(Hits(r, *button));
+    }
+}
+
+TEST_F(PlayScreensRenderTest, MobileRunShowsTheWheelAndBarsOverThePursuers) {
+    Application::isMobilePlatform = true;
+    ZelvoShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    Press(shop->buttonSelectItem->gameObject);
+    ZelvoGameController* game = ZelvoGameController::instance.Get();
+    ASSERT_TRUE(game && game->gameStarted);
+    // Pursuers arrive; the first one in view with its bar shown is looked at.
+    const Camera* cam = Camera::main();
+    const ZelvoCar* seen = nullptr;
+    UIRect bar;
+    for (int i = 0; i < 60 * 30 && !seen; ++i) {
+        Frame();
+        for (const ZelvoCar* car : FindObjectsOfType<ZelvoCar>()) {
+            if (car == game->playerObject.Get() || !car->healthBar || !car->healthBar->gameObject->activeInHierarchy()) continue;
+            if (!UILayout::ScreenRect(*car->healthBarFill->gameObject, kW, kH, bar)) continue;
+            const Vector3 at = cam->WorldToScreenPoint(car->transform()->position(), kW, kH);
+            if (bar.x > 20 && bar.x + bar.width < kW - 20 && bar.y > 200 && bar.y + bar.height < kH - 220 && at.z > 0) seen = car;
+        }
+    }
+    ASSERT_NE(seen, nullptr) << "a pursuer came into view";
+    RenderFrame(kW, kH);
+    Keep("run-mobile.png");
+    const Color fill = seen->healthBarFill->color;
+    const Color drawn = PixelAt(static_cast<int>(bar.x + 4), static_cast<int>(bar.center().y));
+    EXPECT_LT(Distance(drawn, fill), 0.2f) << "the bar's fill " << drawn.r << "," << drawn.g << "," << drawn.b;
+
+    ASSERT_TRUE(game->steeringWheel);
+    UIRect wheel;
+    ASSERT_TRUE(UILayout::ScreenRect(*game->steeringWheel->gameObject, kW, kH, wheel));
+    EXPECT_LT(wheel.y + wheel.height, kH / 3.0f) << "low on the screen";
+    EXPECT_GT(Detail(wheel), 12) << "the wheel is drawn";
+}
+}  // namespace
