@@ -23,10 +23,11 @@ std::shared_ptr<PictureDownload> TextureSlot::Download(TextureSlot* slot, const 
     slot->address = url;
     // The answer may come after a scene load destroyed the slot.
     Ref<TextureSlot> target(slot);
-    auto finished = [target, d] {
+    // The callback belongs to the download, so it must not own it.
+    auto finished = [target, raw = d.get()] {
         if (!target) return;
-        target->failure = d->failure;
-        if (d->texture) target->texture = d->texture;
+        target->failure = raw->failure;
+        if (raw->texture) target->texture = raw->texture;
     };
     d->onDone = finished;
     return d;
