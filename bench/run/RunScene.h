@@ -4,6 +4,7 @@
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
@@ -18,6 +19,8 @@
 // run needs for cars to drive, steer and fight.
 inline ZelvoCar* StartBenchRun(uint64_t seed, Vector3 at) {
     LogSink::echoToStderr = false;
+    // Headless, as the simulations these benches stand for.
+    Application::isBatchMode = true;
     Engine::Reset();
     Prefs::Use(std::make_unique<MemoryPrefStore>());
     Random::InitState(seed);
