@@ -9,6 +9,7 @@
 #include "BuildInfo.h"
 #include "app/ConfigCheckCommand.h"
 #include "app/HeadlessRunner.h"
+#include "app/MessageCommand.h"
 #include "app/NotificationsCommand.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
@@ -104,6 +105,14 @@ static int Run(int argc, char** argv) {
     auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
     notifications->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
 
+    std::string messageText, messageFrom = "zelvo-console";
+    auto* message = app.add_subcommand("message", "push messages for the game");
+    message->require_subcommand(1);
+    auto* messageSend = message->add_subcommand("send", "leave a test message for the game");
+    messageSend->add_option("TEXT", messageText)->required();
+    messageSend->add_option("--from", messageFrom, "sender shown by the game");
+    messageSend->add_option("--data-dir", dataDir, "folder of the preference store");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -130,6 +139,11 @@ static int Run(int argc, char** argv) {
         std::string error;
         if (!Session::OpenStore(dataDir, error)) return Fail(error);
         return ListNotifications(std::cout);
+    }
+    if (messageSend->parsed()) {
+        std::string error;
+        if (!Session::OpenStore(dataDir, error)) return Fail(error);
+        return SendMessage(messageText, messageFrom, std::cout, std::cerr);
     }
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);

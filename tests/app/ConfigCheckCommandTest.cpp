@@ -118,6 +118,22 @@ TEST_F(ConfigCheckCommandTest, DashReadsStandardInput) {
     EXPECT_EQ(nlohmann::json::parse(r.out)["adsPages"]["menu"], "f");
 }
 
+TEST_F(ConfigCheckCommandTest, InputLargerThanTheGameAcceptsFailsWithOneLine) {
+    const std::string justFits(1 << 20, '#');
+    const fs::path file = Write("big.txt", justFits + "#");
+    std::istringstream input(justFits + "#");
+    std::streambuf* const saved = std::cin.rdbuf(input.rdbuf());
+    const Result fromStdin = Check("-", "1.0.0");
+    std::cin.rdbuf(saved);
+    for (const Result& r : {Check(file.string(), "1.0.0"), fromStdin}) {
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("larger than 1048576 bytes"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Check(Write("fits.txt", justFits).string(), "1.0.0").code, 0);
+}
+
 TEST_F(ConfigCheckCommandTest, UnreadableFileFailsWithOneLine) {
     for (const fs::path& path : {dir / "missing.txt", dir}) {
         SCOPED_TRACE(path.string());

@@ -46,6 +46,7 @@ protected:
         if (geteuid() != 0) return;
         if (Sh("command -v setpriv").code != 0) GTEST_SKIP() << "running as root without setpriv";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Sh(prefix + Zelvo("--version")).code != 0) GTEST_SKIP() << "\"nobody\" cannot run the build here";
         fs::permissions(d.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
     Result Run(const std::string& args) { return Sh(prefix + Zelvo(args + " --data-dir " + Quote(data))); }
