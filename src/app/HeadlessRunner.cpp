@@ -221,6 +221,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     pilot->Finish();
     AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
+    report.FillServiceCounts();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;

@@ -7,8 +7,10 @@
 #include <iostream>
 
 #include "BuildInfo.h"
+#include "app/AdsSimulateCommand.h"
 #include "app/ConfigCheckCommand.h"
 #include "app/HeadlessRunner.h"
+#include "app/MessageCommand.h"
 #include "app/NotificationsCommand.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
@@ -101,8 +103,29 @@ static int Run(int argc, char** argv) {
     configCheck->add_option("FILE", configFile, "file, or - for standard input")->required();
     configCheck->add_option("--app-version", appVersion, "app version for the disabled-versions check");
 
+    AdsSimulateOptions sim;
+    auto* ads = app.add_subcommand("ads", "the maker's ad tools");
+    ads->require_subcommand(1);
+    auto* simulate = ads->add_subcommand("simulate", "run a configuration's ad cadence on a scripted timeline");
+    simulate->add_option("CONFIG", sim.configPath, "configuration text")->required();
+    simulate->add_option("SCRIPT", sim.scriptPath, "timeline: <game-seconds> <request> [args] per line")->required();
+    simulate->add_option("--os", sim.os, "operating-system description");
+    simulate->add_option("--age", sim.age, "the player's age");
+    simulate->add_option("--app-version", sim.appVersion, "app version for the disabled-versions check");
+    simulate->add_option("--absent", sim.absent, "networks missing: google, unity, facebook, social")->delimiter(',');
+    simulate->add_option("--fill", sim.fill, "fill rate of a network, NETWORK=0..1");
+    simulate->add_flag("--not-accepted", sim.notAccepted, "the player has not accepted the privacy terms");
+
     auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
     notifications->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
+
+    std::string messageText, messageFrom = "zelvo-console";
+    auto* message = app.add_subcommand("message", "push messages for the game");
+    message->require_subcommand(1);
+    auto* messageSend = message->add_subcommand("send", "leave a test message for the game");
+    messageSend->add_option("TEXT", messageText)->required();
+    messageSend->add_option("--from", messageFrom, "sender shown by the game");
+    messageSend->add_option("--data-dir", dataDir, "folder of the preference store");
 
     try {
         app.parse(argc, argv);
@@ -131,8 +154,14 @@ static int Run(int argc, char** argv) {
         if (!Session::OpenStore(dataDir, error)) return Fail(error);
         return ListNotifications(std::cout);
     }
+    if (messageSend->parsed()) {
+        std::string error;
+        if (!Session::OpenStore(dataDir, error)) return Fail(error);
+        return SendMessage(messageText, messageFrom, std::cout, std::cerr);
+    }
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
+    if (simulate->parsed()) return RunAdsSimulate(sim, std::cout, std::cerr);
 
     if (!window.empty() && !ParseWindowSize(window, o)) return Fail("--window: expected WxH, got \"" + window + "\"");
     if (framesOpt->count()) o.frames = frames;

@@ -97,7 +97,7 @@ void DailyReward::OnClaimReward(int RewadNo) {
     }
     // A day pays once for ever, however it is asked.
     if (RewadNo < 0 || IsCmailReward(RewadNo)) return;
-    // The payout and the claimed mark land together: neither paid twice nor marked unpaid.
+    // Coins, the claimed mark and the re-armed timer land together or not at all.
     const PrefTransaction claim;
     Prefs::SetString(PrefKeys::ClaimHelpShow, "true");
     controller->CallBackDaillyReward(RewadNo);

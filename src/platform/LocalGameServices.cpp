@@ -11,11 +11,14 @@
 
 #include "platform/Component.h"
 #include "platform/DeviceClock.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ServiceData.h"
 #include "platform/ServiceSettings.h"
+
+ZELVO_RESET_WITH(&LocalGameServices::Reset);
 
 namespace {
 constexpr const char* kSchema =

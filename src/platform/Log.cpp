@@ -17,6 +17,7 @@ void LogSink::Write(LogLevel level, std::string_view text) {
     auto& lines = Store();
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 2);
     lines.push_back({level, std::string(text)});
+    if (observer) observer(level, text);
     if (!echoToStderr) return;
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());

@@ -24,6 +24,8 @@ public:
     // Headless runs and tests keep stderr quiet; the sink still records.
     static inline bool echoToStderr = true;
     static void Write(LogLevel level, std::string_view text);
+    // Sees every line as it is written (the crash reporter keeps the last ones).
+    static inline void (*observer)(LogLevel level, std::string_view text) = nullptr;
 };
 
 // The text of the most recent error line, or "" when there was none.

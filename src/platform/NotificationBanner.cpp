@@ -1,6 +1,9 @@
 #include "platform/NotificationBanner.h"
 
+#include "platform/EngineStatics.h"
 #include "platform/Time.h"
+
+ZELVO_RESET_WITH(&NotificationBanner::Clear);
 
 void NotificationBanner::Show(const StoredNotification& entry) {
     if (queue.empty()) shownAt = Time::unscaledTime;

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <tuple>
 #include <string>
+#include <tuple>
 
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/ServiceData.h"
+
+ZELVO_RESET_WITH(&NotificationStore::Reset);
 
 namespace {
 constexpr const char* kSchema =

@@ -1,9 +1,11 @@
 #include "economy/DailyReward.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "../game/GameTestSupport.h"
 #include "../platform/EngineTestSupport.h"
+#include "../platform/TempDir.h"
 #include "ads/AdsDataHelper.h"
 #include "economy/SubTimer.h"
 #include "frontend/JNotification.h"
@@ -12,6 +14,7 @@
 #include "platform/MemoryPrefStore.h"
 #include "platform/NotificationStore.h"
 #include "platform/Prefs.h"
+#include "platform/SqlitePrefStore.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -145,6 +148,33 @@ TEST_F(DailyRewardTest, AClaimSchedulesTheRewardReminderADayAhead) {
     calendar->OnClaimReward(0);
     EXPECT_EQ(NotificationStore::Pending().size(), 4u) << "the second claim schedules nothing";
     NotificationStore::Reset();
+}
+
+// A write failing halfway through a claim on the player's file: neither the coins nor the claimed
+// mark nor the re-armed timer reach the disk alone.
+TEST_F(DailyRewardTest, AClaimReachesTheFileWholeOrNotAtAll) {
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    auto owned = std::make_unique<SqlitePrefStore>(file);
+    SqlitePrefStore* store = owned.get();
+    Prefs::Use(std::move(owned));
+    Prefs::SetString("DailyReward", FormatDateTime(kFirstRun));
+    Settle();
+    int rows = 0;
+    store->writeFault = [&] { return ++rows == 3 ? SQLITE_FULL : SQLITE_OK; };
+    calendar->OnClaimReward(1);
+    EXPECT_EQ(Prefs::GetInt("Money"), kCoins[1]) << "the game goes on with the claim";
+
+    const auto onDisk = [&](const char* key) { return SqlitePrefStore(file).GetString(key, "absent"); };
+    EXPECT_EQ(SqlitePrefStore(file).GetInt("Money", -1), -1);
+    EXPECT_EQ(onDisk("IsReward1ClaimReward"), "absent");
+    EXPECT_EQ(onDisk("DailyReward"), FormatDateTime(kFirstRun));
+
+    store->writeFault = nullptr;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(SqlitePrefStore(file).GetInt("Money", -1), kCoins[1]);
+    EXPECT_EQ(onDisk("IsReward1ClaimReward"), "true");
+    EXPECT_EQ(onDisk("DailyReward"), FormatDateTime(DeviceClock::Now().AddHours(24)));
 }
 
 TEST_F(DailyRewardTest, ASecondClaimOnTheSamePagePaysButFollowsUpNothing) {

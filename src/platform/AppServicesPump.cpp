@@ -1,0 +1,7 @@
+#include "platform/AppServicesPump.h"
+
+#include "platform/Messaging.h"
+
+ZELVO_COMPONENT(AppServicesPump);
+
+void AppServicesPump::Update() { Messaging::Poll(); }
