@@ -24,8 +24,6 @@
 #include "platform/UILayout.h"
 
 namespace {
-// Seconds of game time the bot stays in another app the game sent it to.
-constexpr double kAwaySeconds = 25;
 constexpr int kClickPause = 12;       // frames between clicks, like a quick player
 constexpr double kGameOverWait = 1.0; // seconds of real time the bot looks at the result
 constexpr float kLookAhead = 28;      // how far the bot looks for pursuers and pickups
@@ -59,8 +57,8 @@ std::string PathOf(const GameObject& obj) {
 }
 }  // namespace
 
-Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving)
-    : report_(report), frontEnd_(*this, report, kAwaySeconds), secondsPerRun_(secondsPerRun), runs_(runs),
+Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving, double awaySeconds)
+    : report_(report), frontEnd_(*this, report, awaySeconds), secondsPerRun_(secondsPerRun), runs_(runs),
       driving_(driving) {}
 
 // ---- driving ---------------------------------------------------------------------------
@@ -89,7 +87,7 @@ bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_v
 }
 
 void Autopilot::Drive() {
-    if (!driving_) return;
+    if (!driving_ || !failure_.empty()) return;
     InputState& next = Input::Next();
     next.screenWidth = 1280;
     next.screenHeight = 720;
@@ -213,13 +211,17 @@ void Autopilot::Shop(ZelvoShop& shop) {
         ClickFirst(shop.gameObject, {"ChangeCarMode=0"});
         return;
     }
+    if (!shop.buttonNextItem || !shop.buttonSelectItem) {
+        failure_ = "autopilot: the shop " + PathOf(*shop.gameObject) + " has no next or select button";
+        return;
+    }
     // One purchase per visit: once a car is bought, drive it.
     const int target = pendingBought_.empty() ? ChooseCar(shop) : shop.currentItem;
-    if (shop.currentItem != target && shop.buttonNextItem) {
+    if (shop.currentItem != target) {
         Click(*shop.buttonNextItem);
         return;
     }
-    if (shop.buttonSelectItem && shop.buttonSelectItem->isActiveAndEnabled()) Click(*shop.buttonSelectItem);
+    if (shop.buttonSelectItem->isActiveAndEnabled()) Click(*shop.buttonSelectItem);
 }
 
 void Autopilot::Steer(ZelvoGameController& game) {

@@ -22,7 +22,8 @@ class ZelvoShop;
 // It draws no random numbers, so a replay of its input reproduces the run.
 class Autopilot {
 public:
-    Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving);
+    // awaySeconds >= 0: the bot also takes the free-credit offers, staying that long away.
+    Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving, double awaySeconds = -1);
 
     // Sets the input of the coming frame.
     void Drive();

@@ -12,6 +12,7 @@
 #include "app/RecordingCheck.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
+#include "platform/Application.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -108,6 +109,7 @@ bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
     LogSink::echoToStderr = options.dev;
+    Application::isBatchMode = true;
     Engine::Reset();
     Http::Reset();
     LinkOpener::Reset();
@@ -179,7 +181,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     report.seed = seed;
     std::unique_ptr<Autopilot> pilot;
     if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(kDefaultRunCap), o.runs,
-                                                         /*driving=*/o.replayPath.empty());
+                                                         /*driving=*/o.replayPath.empty(), o.awaySeconds);
     const long maxFrames = o.frames ? *o.frames
                            : o.autopilot ? static_cast<long>(o.runs * (o.seconds.value_or(kDefaultRunCap) + kMenuAllowance) / kStep)
                                          : static_cast<long>(o.seconds.value_or(10) / kStep);
@@ -219,6 +221,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     pilot->Finish();
     AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
+    report.FillServiceCounts();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;

@@ -17,6 +17,8 @@ struct Options {
     std::string now;
     std::string scene = "Splash";
     int runs = 1;
+    // Autopilot: take the free-credit offers, staying this many seconds of game time away; < 0: none.
+    double awaySeconds = -1;
     std::string reportPath;
     std::string recordPath;
     std::string replayPath;

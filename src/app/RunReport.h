@@ -47,6 +47,12 @@ struct RunReport {
     int continuesByVideo = 0;
     // Links the game handed to the opener, in order.
     std::vector<std::string> linksOpened;
+    // What the game handed to the device's services over the session.
+    int notificationsScheduled = 0;
+    int analyticsEventsSent = 0;
+    int scoresSubmitted = 0;
+    int achievementsUnlocked = 0;
+    void FillServiceCounts();
     // The front end: the scenes entered with the game time of each load, whether the bot
     // accepted the privacy page, the rating prompts and how each ended, the free credit each
     // offer paid and the toasts shown.

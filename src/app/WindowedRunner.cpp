@@ -33,7 +33,7 @@ int RunWindowed(const Options& options) {
     report.seed = seed;
     std::unique_ptr<Autopilot> pilot;
     // Attract mode plays on and on.
-    if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(300), 1 << 30, true);
+    if (o.autopilot) pilot = std::make_unique<Autopilot>(report, o.seconds.value_or(300), 1 << 30, true, o.awaySeconds);
 
     ClientOptions c;
     c.width = o.width;
@@ -49,5 +49,10 @@ int RunWindowed(const Options& options) {
         p->Observe();
         p->Drive();
     };
-    return RunClient(c);
+    const int code = RunClient(c);
+    if (p && !p->Failure().empty()) {
+        std::cerr << "zelvo: " << p->Failure() << "\n";
+        return 1;
+    }
+    return code;
 }

@@ -7,6 +7,7 @@
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/UILayout.h"
+#include "services/JServicesRoot.h"
 
 ZELVO_COMPONENT(SplashLoader);
 
@@ -22,7 +23,11 @@ void SplashLoader::Start() {
         bg->anchoredPosition = {0, 0};
         bg->sizeDelta = Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scale;
     }
-    if (adsParents) DontDestroyOnLoad(adsParents.Get());
+    if (adsParents) {
+        DontDestroyOnLoad(adsParents.Get());
+        // Scenes that bring a root of their own for a direct start find this one placed.
+        JServicesRoot::placed = adsParents;
+    }
     StartRoutine(LoadSignIn());
 }
 

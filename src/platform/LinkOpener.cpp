@@ -7,9 +7,12 @@
 #include <cctype>
 
 #include "platform/AppFocus.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 
 extern char** environ;
+
+ZELVO_RESET_WITH(&LinkOpener::Reset);
 
 namespace {
 

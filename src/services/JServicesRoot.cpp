@@ -1,0 +1,20 @@
+#include "services/JServicesRoot.h"
+
+#include "platform/Engine.h"
+#include "platform/EngineStatics.h"
+#include "platform/Log.h"
+
+ZELVO_COMPONENT(JServicesRoot);
+ZELVO_RESET_STATICS(JServicesRoot::placed);
+
+void JServicesRoot::Awake() {
+    if (placed) return;
+    if (!root) {
+        LogError("JServicesRoot: no services root template set");
+        return;
+    }
+    GameObject* copy = Instantiate(root.Get());
+    if (!copy) return;
+    DontDestroyOnLoad(copy);
+    placed = copy;
+}
