@@ -35,8 +35,9 @@ std::string Zelvo(const std::string& args) {
 TEST(CrashReportCommandTest, AKilledGameLeavesAReportThatTheNextStartMentions) {
     TempDir dir;
     const std::string folder = dir.path.string();
+    // Straight into the game scene, so its menu has logged before the kill.
     std::vector<std::string> args = {ZELVO_BINARY, "--headless", "--seconds", "120", "--maker", "http://127.0.0.1:9",
-                                     "--data-dir", folder};
+                                     "--scene", "ZelvoGame", "--data-dir", folder};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
