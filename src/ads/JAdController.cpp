@@ -27,7 +27,7 @@
 #include "services/JFacebook.h"
 
 ZELVO_COMPONENT(JAdController);
-ZELVO_RESET_STATICS(JAdController::IsAdsdisable);
+ZELVO_RESET_STATICS(JAdController::IsAdsdisable, JAdController::shouldEnableAds);
 
 namespace {
 

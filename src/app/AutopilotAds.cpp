@@ -1,8 +1,11 @@
 #include "app/AutopilotAds.h"
 
 #include "game/ZelvoGameController.h"
+#include "platform/EngineStatics.h"
 #include "platform/SandboxAdScreen.h"
 #include "platform/Time.h"
+
+ZELVO_RESET_WITH(&AutopilotAds::Reset);
 
 namespace {
 // Frames a page may go unlooked-at (the bot pauses between clicks) and still be the same visit.

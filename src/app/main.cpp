@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "BuildInfo.h"
+#include "app/AdsSimulateCommand.h"
 #include "app/ConfigCheckCommand.h"
 #include "app/HeadlessRunner.h"
 #include "app/MessageCommand.h"
@@ -102,6 +103,19 @@ static int Run(int argc, char** argv) {
     configCheck->add_option("FILE", configFile, "file, or - for standard input")->required();
     configCheck->add_option("--app-version", appVersion, "app version for the disabled-versions check");
 
+    AdsSimulateOptions sim;
+    auto* ads = app.add_subcommand("ads", "the maker's ad tools");
+    ads->require_subcommand(1);
+    auto* simulate = ads->add_subcommand("simulate", "run a configuration's ad cadence on a scripted timeline");
+    simulate->add_option("CONFIG", sim.configPath, "configuration text")->required();
+    simulate->add_option("SCRIPT", sim.scriptPath, "timeline: <game-seconds> <request> [args] per line")->required();
+    simulate->add_option("--os", sim.os, "operating-system description");
+    simulate->add_option("--age", sim.age, "the player's age");
+    simulate->add_option("--app-version", sim.appVersion, "app version for the disabled-versions check");
+    simulate->add_option("--absent", sim.absent, "networks missing: google, unity, facebook, social")->delimiter(',');
+    simulate->add_option("--fill", sim.fill, "fill rate of a network, NETWORK=0..1");
+    simulate->add_flag("--not-accepted", sim.notAccepted, "the player has not accepted the privacy terms");
+
     auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
     notifications->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
 
@@ -147,6 +161,7 @@ static int Run(int argc, char** argv) {
     }
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
+    if (simulate->parsed()) return RunAdsSimulate(sim, std::cout, std::cerr);
 
     if (!window.empty() && !ParseWindowSize(window, o)) return Fail("--window: expected WxH, got \"" + window + "\"");
     if (framesOpt->count()) o.frames = frames;

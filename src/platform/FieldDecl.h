@@ -186,7 +186,8 @@ private:
 #define ZELVO_COMPONENT(T) \
     static const TypeInfo& zelvo_registered_##T [[maybe_unused]] = TypeRegistry::Register<T>(#T)
 
-// Bits of layers 0-31; scene files give an int or a list of layer names/numbers.
+// Bits of layers 0-31; scene files give an int or a list of layer names/numbers. The names come
+// from the layer table (LayerTable.h).
 struct LayerMask {
     int value = 0;
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer & 1); }

@@ -6,8 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+
+// Transfers and a replay belong to one run; the limits and modes are the command line's.
+ZELVO_RESET_WITH(&Http::Reset);
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 
 extern char** environ;
+
+ZELVO_RESET_WITH(&LinkOpener::Reset);
 
 namespace {
 

@@ -4,9 +4,13 @@
 
 #include "platform/AppFocus.h"
 #include "platform/Engine.h"
+#include "platform/EngineStatics.h"
 #include "platform/SandboxAdScreen.h"
 #include "platform/SandboxAdSettings.h"
 #include "platform/Time.h"
+
+// A new engine: nothing initialized, loading, queued or on screen; the seed stays.
+ZELVO_RESET_WITH(&SandboxAdNetwork::ResetAll);
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 ZELVO_COMPONENT(JAllCalls);
 ZELVO_RESET_STATICS(JAllCalls::bigAdShownedCount, JAllCalls::isTestMode, JAllCalls::freeCreditType,
-                    JAllCalls::nativeOutTime, JAllCalls::subscriptionCount);
+                    JAllCalls::nativeOutTime, JAllCalls::subscriptionCount, JAllCalls::videoCallbackCount);
 
 namespace {
 constexpr int kDefaultAge = 22;
@@ -94,6 +94,7 @@ void JAllCalls::ShowRewardedVideo() {
 }
 
 void JAllCalls::CallBackVideo() {
+    ++videoCallbackCount;
     // Full-screen ad pacing counts from the last payout.
     if (JAdController::instance) JAdController::instance->previousTimeRewardedOrIVR = Time::time;
     // The controller knows which reward it asked for before it requested the video.

@@ -16,6 +16,8 @@ public:
     static inline int bigAdShownedCount = 0;
     // Development switch: rewarded videos pay at once without an ad.
     static inline bool isTestMode = false;
+    // Completed rewarded videos reported since the process started; the maker's tools count them.
+    static inline int videoCallbackCount = 0;
     // The free-credit action the player left the game for ("WhatsAppGroup", "WhatsAppNormal",
     // "YouTube", "YouTubeBy") or empty.
     static inline std::string freeCreditType;

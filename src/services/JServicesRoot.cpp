@@ -1,9 +1,11 @@
 #include "services/JServicesRoot.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineStatics.h"
 #include "platform/Log.h"
 
 ZELVO_COMPONENT(JServicesRoot);
+ZELVO_RESET_STATICS(JServicesRoot::placed);
 
 void JServicesRoot::Awake() {
     if (placed) return;
