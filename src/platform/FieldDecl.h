@@ -64,6 +64,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     void* (*downcast)(Component*) = nullptr;
+    // Per looked-up class (ComponentQuery ids): where its part sits in a component of this type, learnt
+    // on first lookup, so GetComponent needs no dynamic_cast after that.
+    mutable std::vector<int> casts;
     const FieldInfo* FindField(std::string_view n) const;
     const MessageInfo* FindMessage(std::string_view n) const;
     bool HasReferences() const;
