@@ -1,5 +1,5 @@
 // Frame time of the client's renderer (llvmpipe when there is no GPU) with a growing
-// number of pursuer-like cars that share meshes, and the draw calls each frame costs.
+// number of the game's pursuers (its police car templates), and the draw calls each frame costs.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -10,6 +10,7 @@
 #include "client/Framebuffer.h"
 #include "client/GLWindow.h"
 #include "client/Renderer.h"
+#include "game/ZelvoCar.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -17,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/RectTransform.h"
+#include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 
 namespace {
@@ -28,16 +30,6 @@ GameObject* Make(const char* name, Transform* parent = nullptr) {
     GameObject* g = Engine::Get().ActiveScene().CreateObject(name, parent);
     Engine::Get().RefreshActivity(*g);
     return g;
-}
-
-void Part(Transform* parent, const char* mesh, Vector3 pos, Vector3 scale, Color color, Vector3 euler = {}) {
-    GameObject* g = Make(mesh, parent);
-    g->transform()->localPosition = pos;
-    g->transform()->localScale = scale;
-    g->transform()->SetLocalEulerAngles(euler);
-    auto* r = g->AddComponent<MeshRenderer>();
-    r->mesh = mesh;
-    r->material.color = color;
 }
 
 void BuildScene(int pursuers) {
@@ -55,19 +47,14 @@ void BuildScene(int pursuers) {
     cam->AddComponent<Camera>();
     cam->transform()->localPosition = {0, 30, -40};
     cam->transform()->SetEulerAngles({35, 0, 0});
+    const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
+                                     Resources::Load("cars/PoliceHeavy")};
     for (int i = 0; i < pursuers; ++i) {
-        // Police cars on a spiral around the player: body, cabin, four wheels, a light bar.
-        GameObject* car = Make("Police");
-        car->layer = 10;
+        // Parked on a spiral around the player, so every frame draws the same pack.
         const float a = i * 0.7f, r = 6.0f + i * 0.12f;
-        car->transform()->localPosition = {r * std::cos(a), 0, r * std::sin(a) + 10};
-        car->transform()->SetLocalEulerAngles({0, a * 57.3f, 0});
-        Transform* t = car->transform();
-        Part(t, "box", {0, 0.5f, 0}, {1.8f, 0.6f, 4}, {0.1f, 0.15f, 0.5f, 1});
-        Part(t, "box", {0, 1.05f, -0.3f}, {1.5f, 0.5f, 2}, {0.9f, 0.9f, 0.95f, 1});
-        Part(t, "box", {0, 1.4f, -0.3f}, {0.9f, 0.15f, 0.3f}, {1, 0.1f, 0.1f, 1});
-        for (float x : {-0.9f, 0.9f})
-            for (float z : {-1.3f, 1.3f}) Part(t, "cylinder", {x, 0.35f, z}, {0.7f, 0.15f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 90});
+        GameObject* car = Instantiate(templates[i % 3], Vector3(r * std::cos(a), 0, r * std::sin(a) + 10),
+                                      EulerToQuaternion(Vector3(0, a * 57.3f, 0)));
+        car->GetComponent<ZelvoCar>()->speed = 0;
     }
     GameObject* canvas = Make("Canvas");
     canvas->AddComponent<Canvas>();

@@ -86,7 +86,7 @@ bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_v
 }
 
 void Autopilot::Drive() {
-    if (!driving_) return;
+    if (!driving_ || !failure_.empty()) return;
     InputState& next = Input::Next();
     next.screenWidth = 1280;
     next.screenHeight = 720;
@@ -219,13 +219,17 @@ void Autopilot::Shop(ZelvoShop& shop) {
         ClickFirst(shop.gameObject, {"ChangeCarMode=0"});
         return;
     }
+    if (!shop.buttonNextItem || !shop.buttonSelectItem) {
+        failure_ = "autopilot: the shop " + PathOf(*shop.gameObject) + " has no next or select button";
+        return;
+    }
     // One purchase per visit: once a car is bought, drive it.
     const int target = pendingBought_.empty() ? ChooseCar(shop) : shop.currentItem;
-    if (shop.currentItem != target && shop.buttonNextItem) {
+    if (shop.currentItem != target) {
         Click(*shop.buttonNextItem);
         return;
     }
-    if (shop.buttonSelectItem && shop.buttonSelectItem->isActiveAndEnabled()) Click(*shop.buttonSelectItem);
+    if (shop.buttonSelectItem->isActiveAndEnabled()) Click(*shop.buttonSelectItem);
 }
 
 void Autopilot::Steer(ZelvoGameController& game) {

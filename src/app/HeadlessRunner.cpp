@@ -12,6 +12,7 @@
 #include "app/RecordingCheck.h"
 #include "app/RunReport.h"
 #include "app/Session.h"
+#include "platform/Application.h"
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
@@ -108,6 +109,7 @@ bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
 
 int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::ostream& err) {
     LogSink::echoToStderr = options.dev;
+    Application::isBatchMode = true;
     Engine::Reset();
     Http::Reset();
     LinkOpener::Reset();
@@ -219,6 +221,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     pilot->Finish();
     AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
+    report.FillServiceCounts();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {
         out << json;

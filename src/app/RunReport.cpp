@@ -3,6 +3,17 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/Analytics.h"
+#include "platform/LocalGameServices.h"
+#include "platform/NotificationStore.h"
+
+void RunReport::FillServiceCounts() {
+    notificationsScheduled = NotificationStore::ScheduledCount();
+    analyticsEventsSent = Analytics::EventsSent();
+    scoresSubmitted = LocalGameServices::ScoresSubmitted();
+    achievementsUnlocked = LocalGameServices::AchievementsUnlocked();
+}
+
 std::string RunReport::ToJson() const {
     nlohmann::ordered_json j;
     j["seed"] = seed;
@@ -41,5 +52,9 @@ std::string RunReport::ToJson() const {
     j["videoPayouts"] = videoPayouts;
     j["continuesByVideo"] = continuesByVideo;
     j["linksOpened"] = linksOpened;
+    j["notificationsScheduled"] = notificationsScheduled;
+    j["analyticsEventsSent"] = analyticsEventsSent;
+    j["scoresSubmitted"] = scoresSubmitted;
+    j["achievementsUnlocked"] = achievementsUnlocked;
     return j.dump(2) + "\n";
 }

@@ -47,5 +47,11 @@ struct RunReport {
     int continuesByVideo = 0;
     // Links the game handed to the opener, in order.
     std::vector<std::string> linksOpened;
+    // What the game handed to the device's services over the session.
+    int notificationsScheduled = 0;
+    int analyticsEventsSent = 0;
+    int scoresSubmitted = 0;
+    int achievementsUnlocked = 0;
+    void FillServiceCounts();
     std::string ToJson() const;
 };

@@ -49,5 +49,10 @@ int RunWindowed(const Options& options) {
         p->Observe();
         p->Drive();
     };
-    return RunClient(c);
+    const int code = RunClient(c);
+    if (p && !p->Failure().empty()) {
+        std::cerr << "zelvo: " << p->Failure() << "\n";
+        return 1;
+    }
+    return code;
 }

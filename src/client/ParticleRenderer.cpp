@@ -6,12 +6,12 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/LayerTable.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 
 namespace {
 constexpr size_t kMaxParticles = 20000;
-constexpr int kLayerBullet = 13;
 
 const char* kVertex = R"(
 layout(location = 0) in vec4 iPositionSize;
@@ -82,8 +82,9 @@ void ParticleRenderer::Burst(const ParticleSystem& ps, int count) {
 
 void ParticleRenderer::SpawnTrails() {
     // Bullets leave short bright streaks in their emission colour.
+    const LayerTable::Group& particles = LayerTable::Get().GroupNamed("particles");
     for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
-        if (obj->layer != kLayerBullet || !obj->activeInHierarchy()) continue;
+        if (!particles.Has(obj->layer, obj->tag) || !obj->activeInHierarchy()) continue;
         const MeshRenderer* r = obj->GetComponent<MeshRenderer>();
         if (!r || !r->enabled() || particles_.size() >= kMaxParticles) continue;
         Color glow = r->material.emissionColor;

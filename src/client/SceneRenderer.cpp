@@ -8,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/LayerTable.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 
@@ -120,7 +121,6 @@ void main() {
 )";
 
 constexpr int kTextures = 4;
-constexpr int kLayerPlayer = 9, kLayerPolice = 10, kLayerGround = 8;
 
 int BucketOf(int mesh, int texture, bool unlit, bool transparent) {
     return ((mesh * kTextures + texture) * 2 + (unlit ? 1 : 0)) * 2 + (transparent ? 1 : 0);
@@ -193,7 +193,7 @@ void SceneRenderer::ViewportOf(const Camera& camera, int width, int height, int 
 }
 
 bool SceneRenderer::CastsBlobShadow(const GameObject& root) {
-    return root.CompareTag("Player") || root.layer == kLayerPlayer || root.layer == kLayerPolice;
+    return LayerTable::Get().GroupNamed("blobShadows").Has(root.layer, root.tag);
 }
 
 void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
@@ -203,10 +203,11 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
     roots_.clear();
     stack_.clear();
     float groundY = 0;
+    const LayerTable::Group& ground = LayerTable::Get().GroupNamed("ground");
     for (Scene* s : Engine::Get().LiveScenes())
         for (GameObject* root : s->Roots()) {
             if (!root->activeInHierarchy()) continue;
-            if (root->layer == kLayerGround && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
+            if (ground.Has(root->layer, root->tag) && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
             int shadowRoot = -1;
             if (CastsBlobShadow(*root)) {
                 shadowRoot = static_cast<int>(roots_.size());

@@ -6,6 +6,7 @@
 #include "game/ZelvoGameController.h"
 #include "game/ZelvoObstacle.h"
 #include "platform/Animation.h"
+#include "platform/Application.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/BoxCollider.h"
@@ -161,15 +162,26 @@ float ZelvoCar::ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up)
 }
 
 void ZelvoCar::Rotate(float rotateDirection) {
-    const float t = Time::deltaTime;
+    if (rotateDirection != 0)
+        transform()->SetLocalEulerAngles(transform()->localEulerAngles() +
+                                         Vector3(0, rotateDirection * rotateSpeed * Time::deltaTime, 0));
     FindParts();
+    if (Animator* animator = animator_.Get()) animator->Play(rotateDirection == 0 ? "Move" : "Skid");
+    // Body lean, drift and wheels only show: with nothing drawn they are left as they are.
+    if (Application::isBatchMode) {
+        index = static_cast<int>(wheels.size());
+        return;
+    }
+    PoseParts(rotateDirection);
+}
+
+void ZelvoCar::PoseParts(float rotateDirection) {
+    const float t = Time::deltaTime;
     Transform* base = base_.Get();
-    Animator* animator = animator_.Get();
     if (rotateDirection == 0) {
         if (base) base->SetLocalEulerAngles(Vector3(0, Mathf::LerpAngle(base->localEulerAngles().y, 0, t * 5), 0));
         if (chassis)
             chassis->SetLocalEulerAngles(Vector3(0, 0, Mathf::LerpAngle(chassis->localEulerAngles().z, 0, t * 5)));
-        if (animator) animator->Play("Move");
         for (index = 0; index < static_cast<int>(wheels.size()); ++index) {
             Transform* wheel = wheels[index].Get();
             if (!wheel) continue;
@@ -180,8 +192,6 @@ void ZelvoCar::Rotate(float rotateDirection) {
         return;
     }
 
-    transform()->SetLocalEulerAngles(transform()->localEulerAngles() +
-                                     Vector3(0, rotateDirection * rotateSpeed * t, 0));
     if (base) {
         const float shake = std::sin(Time::time * 50) * hurtDelayCount * 50;
         base->SetLocalEulerAngles(Vector3(
@@ -190,7 +200,6 @@ void ZelvoCar::Rotate(float rotateDirection) {
     if (chassis)
         chassis->SetLocalEulerAngles(
             Vector3(0, 0, Mathf::LerpAngle(chassis->localEulerAngles().z, leanAngle * rotateDirection, t)));
-    if (animator) animator->Play("Skid");
     for (index = 0; index < static_cast<int>(wheels.size()); ++index) {
         Transform* wheel = wheels[index].Get();
         if (!wheel) continue;

@@ -152,6 +152,8 @@ private:
     bool IsPlayer() const;
     // The body parts driven every frame, looked up once: a car may be steered before its Start.
     void FindParts();
+    // Lean, drift and wheel spin of the parts that show.
+    void PoseParts(float rotateDirection);
     Transform* WheelObject(int i) const;
     static Camera* MainCamera();
     void CastGroundAhead();

@@ -31,6 +31,7 @@
 #include "platform/TextFormat.h"
 #include "platform/Time.h"
 #include "services/JAllCalls.h"
+#include "services/RunMilestones.h"
 
 ZELVO_COMPONENT(ZelvoGameController);
 ZELVO_RESET_STATICS(ZelvoGameController::rateCount, ZelvoGameController::adCount,
@@ -343,6 +344,7 @@ Routine ZelvoGameController::GameOver(float delay) {
     SetActive(pauseCanvas, false);
     SetActive(gameCanvas, false);
     Prefs::SetInt(moneyPlayerPrefs, Prefs::GetInt(moneyPlayerPrefs) + 2 * score);
+    RunMilestones::RunEnded(score);
     if (gameOverCanvas) {
         gameOverCanvas->SetActive(true);
         UpdateRewardBar(2 * score);

@@ -16,6 +16,8 @@ struct Application {
     // Set by the ad controller: the client keeps the screen saver off.
     static inline bool keepScreenAwake = false;
     static inline int targetFrameRate = 60;
+    // Nothing is drawn (headless runs): motion only the eye would see may be left out.
+    static inline bool isBatchMode = false;
     static void Quit() { quitRequested = true; }
     static inline bool quitRequested = false;
 };

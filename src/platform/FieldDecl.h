@@ -64,6 +64,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     void* (*downcast)(Component*) = nullptr;
+    // Per looked-up class (ComponentQuery ids): where its part sits in a component of this type, learnt
+    // on first lookup, so GetComponent needs no dynamic_cast after that.
+    mutable std::vector<int> casts;
     const FieldInfo* FindField(std::string_view n) const;
     const MessageInfo* FindMessage(std::string_view n) const;
     bool HasReferences() const;
@@ -186,7 +189,8 @@ private:
 #define ZELVO_COMPONENT(T) \
     static const TypeInfo& zelvo_registered_##T [[maybe_unused]] = TypeRegistry::Register<T>(#T)
 
-// Bits of layers 0-31; scene files give an int or a list of layer names/numbers.
+// Bits of layers 0-31; scene files give an int or a list of layer names/numbers. The names come
+// from the layer table (LayerTable.h).
 struct LayerMask {
     int value = 0;
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer & 1); }

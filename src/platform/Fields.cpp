@@ -1,12 +1,12 @@
 #include "platform/FieldCodecs.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <cstdlib>
 
+#include "platform/LayerTable.h"
 #include "platform/Transform.h"
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -104,24 +104,9 @@ Json FieldCodec<Quaternion>::Save(const Quaternion& v) {
     return Json::array({e.x, e.y, e.z});
 }
 
-namespace {
-// The project's layer table; scene files use these names.
-constexpr std::array<const char*, 32> kLayerNames = {
-    "Default", "TransparentFX", "IgnoreRaycast", "", "Water", "UI", "", "",
-    "Ground", "Player", "Police", "Pickup", "Obstacle", "Bullet", "Effects", "Minimap",
-};
-}  // namespace
+int LayerMask::NameToLayer(std::string_view name) { return LayerTable::Get().NameToLayer(name); }
 
-int LayerMask::NameToLayer(std::string_view name) {
-    for (size_t i = 0; i < kLayerNames.size(); ++i)
-        if (kLayerNames[i] && *kLayerNames[i] && name == kLayerNames[i]) return static_cast<int>(i);
-    return -1;
-}
-
-std::string_view LayerMask::LayerToName(int layer) {
-    if (layer < 0 || layer >= 32 || !kLayerNames[layer]) return {};
-    return kLayerNames[layer];
-}
+std::string_view LayerMask::LayerToName(int layer) { return LayerTable::Get().LayerToName(layer); }
 
 void FieldCodec<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext&) {
     if (j.is_number_integer()) {

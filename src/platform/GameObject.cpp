@@ -1,5 +1,7 @@
 #include "platform/GameObject.h"
 
+#include <atomic>
+
 #include "platform/Engine.h"
 
 void GameObject::SetActive(bool value) {
@@ -35,3 +37,8 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 Component* GameObject::AddComponentOfType(const TypeInfo& type) { return Engine::Get().AddComponent(*this, type); }
+
+int ComponentQuery::NextId() {
+    static std::atomic<int> next{0};
+    return next++;
+}

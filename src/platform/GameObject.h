@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,10 +54,39 @@ private:
 
 #include "platform/Transform.h"
 
+// Component lookup by type: whether (and at which offset) a component type is a T is the same for
+// every component of that type, so it is learnt once per pair and read from the type's table.
+namespace ComponentQuery {
+constexpr int kUnknown = INT32_MIN;
+constexpr int kNotA = INT32_MIN + 1;
+int NextId();
+template <class T>
+int Id() {
+    static const int id = NextId();
+    return id;
+}
+// Info is TypeInfo, a parameter only because that header comes after this one.
+template <class T, class Info = TypeInfo>
+T* As(Component* c) {
+    const Info& type = c->Type();
+    std::vector<int>& casts = type.casts;
+    const size_t id = static_cast<size_t>(Id<T>());
+    if (id >= casts.size()) casts.resize(id + 1, kUnknown);
+    int& offset = casts[id];
+    if (offset == kUnknown) {
+        T* t = dynamic_cast<T*>(c);
+        offset = t ? static_cast<int>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotA;
+        return t;
+    }
+    if (offset == kNotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+}
+}  // namespace ComponentQuery
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = ComponentQuery::As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -74,7 +104,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = ComponentQuery::As<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_->children()) {
         auto more = child->gameObject->GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), more.begin(), more.end());

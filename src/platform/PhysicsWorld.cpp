@@ -126,6 +126,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.world_ = weak_from_this();
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
 }
 
 void PhysicsWorld::Insert(Collider& c) {
@@ -133,12 +134,14 @@ void PhysicsWorld::Insert(Collider& c) {
     c.object_->setCollisionShape(shape.get());
     c.shape_ = std::move(shape);
     c.object_->setWorldTransform(Pose(c.synced_));
+    if (c.synced_.kind == Collider::Volume::Kind::Plane) return;
     if (c.syncedTrigger_) world_->addCollisionObject(c.object_.get(), kTriggerGroup, kSolidGroup | kTriggerGroup);
     else world_->addCollisionObject(c.object_.get(), kSolidGroup, kTriggerGroup);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
-    world_->removeCollisionObject(c.object_.get());
+    if (c.synced_.kind == Collider::Volume::Kind::Plane) std::erase(planes_, &c);
+    else world_->removeCollisionObject(c.object_.get());
     Collider* last = colliders_.back();
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;
@@ -186,6 +189,10 @@ void PhysicsWorld::Sync(Collider& c) {
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
+    if (v.kind == Collider::Volume::Kind::Plane) {
+        c.object_->setWorldTransform(Pose(v));
+        return;
+    }
     if (reshape) {
         // A new shape or filter group: re-enter the broadphase, which finds its pairs again at once.
         world_->removeCollisionObject(c.object_.get());
@@ -198,23 +205,47 @@ void PhysicsWorld::Sync(Collider& c) {
 
 // ---- the fixed step ---------------------------------------------------------------------------
 
+template <class Found>
+void PhysicsWorld::PlaneContacts(Found found) const {
+    for (Collider* plane : planes_) {
+        const btTransform& planePose = plane->object_->getWorldTransform();
+        const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
+        const btVector3& normal = planeShape.getPlaneNormal();
+        for (Collider* c : colliders_) {
+            // Solids pair only with triggers; two planes never touch.
+            if (c->synced_.kind == Collider::Volume::Kind::Plane) continue;
+            if (!plane->syncedTrigger_ && !c->syncedTrigger_) continue;
+            // As Bullet's convex-plane contact: the convex's deepest point below the plane.
+            const btTransform& pose = c->object_->getWorldTransform();
+            const btTransform planeInConvex = pose.inverse() * planePose;
+            const btTransform convexInPlane = planePose.inverse() * pose;
+            const auto& convex = static_cast<const btConvexShape&>(*c->shape_);
+            const btVector3 deepest = convex.localGetSupportingVertex(planeInConvex.getBasis() * -normal);
+            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, c);
+        }
+    }
+}
+
 void PhysicsWorld::Step() {
     SyncTransforms();
     world_->performDiscreteCollisionDetection();
 
     std::map<PairKey, Overlap> now;
-    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
-        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
-        if (!Penetrating(m)) continue;
-        auto* a = static_cast<Collider*>(m.getBody0()->getUserPointer());
-        auto* b = static_cast<Collider*>(m.getBody1()->getUserPointer());
-        if (!a->syncedTrigger_ && !b->syncedTrigger_) continue;
-        if (Leaving(*a) || Leaving(*b)) continue;
+    auto overlapping = [&](Collider* a, Collider* b) {
+        if (!a->syncedTrigger_ && !b->syncedTrigger_) return;
+        if (Leaving(*a) || Leaving(*b)) return;
         if (a->serial_ > b->serial_) std::swap(a, b);
         const PairKey key{a->serial_, b->serial_};
         const auto old = overlaps_.find(key);
         now.emplace(key, old != overlaps_.end() ? old->second : Overlap{a, b});
+    };
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        if (!Penetrating(m)) continue;
+        overlapping(static_cast<Collider*>(m.getBody0()->getUserPointer()),
+                    static_cast<Collider*>(m.getBody1()->getUserPointer()));
     }
+    PlaneContacts(overlapping);
     // A collider about to be destroyed makes no new contacts and keeps its old ones quietly: the
     // other party is told OnTriggerExit when it leaves play.
     for (const auto& [key, o] : overlaps_)
@@ -300,6 +331,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     });
     const btVector3 from = ToBullet(origin);
     broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
+    for (Collider* plane : planes_) visitor.visit(*plane);
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -320,6 +352,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     });
     const btVector3 from = ToBullet(origin);
     broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
+    for (Collider* plane : planes_) visitor.visit(*plane);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -335,6 +368,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
         if (InMask(c, layerMask) && c.synced_.OverlapsSphere(center, radius)) found.push_back(&c);
     });
     broadphase_->aabbTest(ToBullet(center - Vector3(radius)) - kSlack, ToBullet(center + Vector3(radius)) + kSlack, visitor);
+    for (Collider* plane : planes_) visitor.visit(*plane);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;
 }

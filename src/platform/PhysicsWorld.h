@@ -58,6 +58,9 @@ private:
     };
 
     void Sync(Collider& c);
+    // The overlaps of the planes with the colliders in play, in Bullet's convex-plane arithmetic.
+    template <class Found>
+    void PlaneContacts(Found found) const;
     void Insert(Collider& c);
     void Detach(Collider& c);
     std::vector<Collider*> QueryRay(Vector3 origin, Vector3 unitDirection, float maxDistance, int layerMask);
@@ -70,6 +73,9 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<Collider*> colliders_;
+    // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
+    // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
+    std::vector<Collider*> planes_;
     std::map<PairKey, Overlap> overlaps_;
     std::vector<PendingExit> pendingExits_;
 };

@@ -10,6 +10,7 @@
 #include "BuildInfo.h"
 #include "platform/Engine.h"
 #include "platform/FieldCodecs.h"
+#include "platform/LayerTable.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
@@ -445,6 +446,9 @@ GameObject* SceneBuilder::CloneTree(const GameObject& original, Scene& into, Tra
 }
 
 bool SceneBuilder::CheckAll(std::string& error, std::vector<std::string>* checked) {
+    // Scene files name their layers from the table.
+    LayerTable layers;
+    if (!LayerTable::Load(Root(), layers, error)) return false;
     std::vector<fs::path> files;
     for (const char* dir : {"templates", "scenes"}) {
         const fs::path base = fs::path(Root()) / dir;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
@@ -40,30 +42,50 @@ json* Child(json& node, const std::string& name) {
     return nullptr;
 }
 
-TEST(AutopilotControlsTest, AMenuWithoutTheShopButtonEndsTheSessionWithAClearError) {
-    TempDir d;
+// A copy of the shipped assets with one edit, played by the bot.
+Result PlayEdited(const TempDir& d, const std::string& file, const std::function<void(json&)>& edit) {
     const fs::path assets = d.path / "assets";
     fs::copy(kAssetsDir, assets, fs::copy_options::recursive);
-    const fs::path scene = assets / "scenes/ZelvoGame.json";
-    json doc = json::parse(std::ifstream(scene));
-    json* canvas = nullptr;
-    for (json& o : doc["objects"])
-        if (o.value("name", "") == "Canvas") canvas = &o;
-    ASSERT_NE(canvas, nullptr);
-    json* menu = Child(*canvas, "Menu");
-    ASSERT_NE(menu, nullptr);
-    auto& kids = (*menu)["children"];
-    const auto before = kids.size();
-    kids.erase(std::remove_if(kids.begin(), kids.end(), [](const json& c) { return c.value("name", "") == "PlayButton"; }),
-               kids.end());
-    ASSERT_EQ(kids.size() + 1, before);
-    std::ofstream(scene) << doc.dump(1);
+    json doc = json::parse(std::ifstream(assets / file));
+    edit(doc);
+    std::ofstream(assets / file) << doc.dump(1);
+    return Zelvo("ZELVO_ASSETS='" + assets.string() + "'",
+                 "--headless --autopilot --runs 1 --seconds 5 --seed 3 --data-dir '" + (d.path / "data").string() + "'");
+}
 
-    const Result r = Zelvo("ZELVO_ASSETS='" + assets.string() + "'",
-                           "--headless --autopilot --runs 1 --seconds 5 --seed 3 --data-dir '" + (d.path / "data").string() + "'");
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("autopilot: no control under /Canvas/Menu calls ShowingPage=Store"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("\"runs\""), std::string::npos) << "no report for a session that could not be played";
+TEST(AutopilotControlsTest, AMissingControlEndsTheSessionWithAClearError) {
+    struct Case {
+        const char* file;
+        std::function<void(json&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"scenes/ZelvoGame.json",
+         [](json& doc) {
+             for (json& o : doc["objects"])
+                 if (o.value("name", "") == "Canvas") {
+                     auto& kids = (*Child(o, "Menu"))["children"];
+                     kids.erase(std::remove_if(kids.begin(), kids.end(),
+                                               [](const json& c) { return c.value("name", "") == "PlayButton"; }),
+                                kids.end());
+                 }
+         },
+         "autopilot: no control under /Canvas/Menu calls ShowingPage=Store"},
+        {"templates/ui/ShopPage.json",
+         [](json& doc) {
+             for (json& c : doc["components"])
+                 if (c["type"] == "ZelvoShop") c.erase("buttonNextItem");
+         },
+         "autopilot: the shop /Canvas/Shop has no next or select button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir d;
+        const Result r = PlayEdited(d, c.file, c.edit);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\"runs\""), std::string::npos) << "no report for a session that could not be played";
+    }
 }
 
 }  // namespace

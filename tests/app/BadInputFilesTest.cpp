@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "../platform/TempDir.h"
+#include "platform/SceneBuilder.h"
 
 // Broken scene, template and recording files, through the real executable: one line, a clear exit
 // code, never a crash.
@@ -37,6 +38,13 @@ void Write(const std::filesystem::path& p, const std::string& text) {
 }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// An assets folder with the shipped layer table and nothing else yet.
+void WithLayerTable(const TempDir& assets) {
+    std::filesystem::create_directories(assets / "config");
+    std::filesystem::copy_file(std::filesystem::path(SceneBuilder::AssetsRoot()) / "config/layers.json",
+                               assets / "config/layers.json");
+}
 }  // namespace
 
 TEST(BadInputFilesTest, ABadSceneOrTemplateFailsTheCheckWithFileObjectAndKey) {
@@ -64,6 +72,7 @@ TEST(BadInputFilesTest, ABadSceneOrTemplateFailsTheCheckWithFileObjectAndKey) {
     };
     for (const Case& c : cases) {
         TempDir assets;
+        WithLayerTable(assets);
         Write(assets / c.file, c.text);
         if (std::string(c.file).rfind("templates/", 0) == 0) Write(assets / "templates/U.json", R"({"extends":"@templates/T"})");
         const Result r = Zelvo("ZELVO_ASSETS=" + assets.path.string(), "scene check");
@@ -75,6 +84,7 @@ TEST(BadInputFilesTest, ABadSceneOrTemplateFailsTheCheckWithFileObjectAndKey) {
 
 TEST(BadInputFilesTest, ARunWhoseSceneFileIsBrokenEndsWithCodeOne) {
     TempDir assets;
+    WithLayerTable(assets);
     Write(assets / "scenes/S.json", R"({"objects":[{"name":"A","layer":"NoSuchLayer"}]})");
     const Result r = Zelvo("ZELVO_ASSETS=" + assets.path.string(), "--headless --frames 1 --scene S --data-dir " + (assets / "d").string());
     EXPECT_EQ(r.code, 1) << r.out;
@@ -107,5 +117,26 @@ TEST(BadInputFilesTest, ARecordingWithABadHeaderEndsWithCodeTwoNamingLineAndFiel
         EXPECT_EQ(r.code, 2) << c.header << "\n" << r.out;
         EXPECT_EQ(Lines(r.out), 1) << c.header << "\n" << r.out;
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.header << "\n" << r.out;
+    }
+}
+
+TEST(BadInputFilesTest, ABadLayerTableFailsTheCheck) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"layers": {"Ground": 32}})", "config/layers.json: layers.Ground: expected 0-31"},
+        {R"({"layers": {"Ground": 8, "Road": 8}})", "config/layers.json: layers.Road: layer taken by \"Ground\""},
+        {R"({"layers": {"Ground": 8}, "groups": {"ground": {"layers": ["Road"]}}})",
+         "config/layers.json: groups.ground.layers: unknown layer \"Road\""},
+        {R"([])", "config/layers.json: /: expected a JSON object"},
+    };
+    for (const Case& c : cases) {
+        TempDir assets;
+        Write(assets / "config/layers.json", c.text);
+        const Result r = Zelvo("ZELVO_ASSETS=" + assets.path.string(), "scene check");
+        EXPECT_EQ(r.code, 1) << c.text << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.text << "\n" << r.out;
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../platform/EngineTestSupport.h"
+#include "GameTestSupport.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoGameController.h"
 #include "game/ZelvoObstacle.h"
@@ -44,15 +45,8 @@ protected:
         controller->playerObject = player;
     }
 
-    ZelvoCar* MakeCar(const std::string& name, Vector3 at) {
-        GameObject* g = Make(name);
-        g->transform()->SetPosition(at);
-        auto* box = g->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = Vector3(1.8f, 1.4f, 4);
-        auto* car = g->AddComponent<ZelvoCar>();
-        car->speed = 0;
-        car->speedVariation = 0;
+    static ZelvoCar* MakeCar(const std::string& name, Vector3 at) {
+        auto* car = ::MakeCar(name, {.position = at, .trigger = true, .parked = true, .boxSize = Vector3(1.8f, 1.4f, 4)});
         car->avoidObstacles = false;
         car->chaseAngleRange = Vector2(180, 180);
         return car;

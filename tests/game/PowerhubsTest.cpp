@@ -42,28 +42,7 @@ protected:
         controller->playerObject = player;
     }
 
-    ZelvoCar* MakeCar(const std::string& name, Vector3 at) {
-        GameObject* g = Make(name);
-        g->transform()->SetPosition(at);
-        auto* box = g->AddComponent<BoxCollider>();
-        box->size = Vector3(1.8f, 1.2f, 3.6f);
-        auto* car = g->AddComponent<ZelvoCar>();
-        return car;
-    }
-
-    Powerhubs* MakePickup(const std::string& kind, Vector3 at, bool armed = false) {
-        GameObject* g = Make("Pickup-" + kind);
-        g->transform()->SetPosition(at);
-        auto* sphere = g->AddComponent<SphereCollider>();
-        sphere->isTrigger = true;
-        sphere->radius = 1;
-        GameObject* body = Make("Body", g->transform());
-        body->AddComponent<MeshRenderer>()->mesh = "sphere";
-        auto* hub = g->AddComponent<Powerhubs>();
-        hub->powername = kind;
-        hub->canfrease = armed;
-        return hub;
-    }
+    static ZelvoCar* MakeCar(const std::string& name, Vector3 at) { return ::MakeCar(name, {.position = at}); }
 
     // Parks the car inside the pickup and runs one frame of fixed steps.
     void DriveInto(ZelvoCar* car, Powerhubs* pickup) {

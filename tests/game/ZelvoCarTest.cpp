@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../platform/EngineTestSupport.h"
+#include "GameTestSupport.h"
 #include "game/BulletFire.h"
 #include "game/CarFireController.h"
 #include "game/GameContinuePanel.h"
@@ -63,32 +64,10 @@ protected:
 
     // A car standing still at the position, facing yaw degrees; a pursuer unless made the player.
     ZelvoCar* MakeCar(const std::string& name, Vector3 position, float yaw = 0, bool player = false) {
-        GameObject* g = Make(name);
-        g->transform()->SetPosition(position);
-        g->transform()->SetEulerAngles(Vector3(0, yaw, 0));
-        auto* box = g->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->center = Vector3(0, 0.7f, 0);
-        box->size = Vector3(1.8f, 1.4f, 4);
-        GameObject* base = Make("Base", g->transform());
-        GameObject* chassis = Make("Chasis", base->transform());
-        Make("Hull", chassis->transform())->AddComponent<MeshRenderer>();
-        auto* car = g->AddComponent<ZelvoCar>();
-        car->speed = 0;
-        car->speedVariation = 0;
-        car->chassis = chassis->transform();
-        for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
-            GameObject* wheel = Make(w, base->transform());
-            Make("WheelObject", wheel->transform());
-            car->wheels.push_back(wheel->transform());
-        }
-        if (player) {
-            g->tag = "Player";
-            g->layer = 9;
-            controller->playerObject = car;
-        } else {
-            g->layer = 10;
-        }
+        auto* car = ::MakeCar(name, {.position = position, .yaw = yaw, .player = player,
+                                     .layer = player ? "Player" : "Police", .trigger = true, .parked = true,
+                                     .withBody = true, .boxSize = Vector3(1.8f, 1.4f, 4), .boxCenter = Vector3(0, 0.7f, 0)});
+        if (player) controller->playerObject = car;
         return car;
     }
 

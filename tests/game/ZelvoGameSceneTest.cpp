@@ -92,7 +92,7 @@ protected:
     }
 };
 
-TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
+TEST_F(ZelvoGameSceneTest, ControllerHubCarriesItsSoundSpawnerAndFirstStartSetUp) {
     ZelvoGameController* c = LoadGame();
     ASSERT_NE(c, nullptr);
     GameObject* root = c->gameObject;
@@ -101,8 +101,11 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     EXPECT_NE(root->GetComponent<ZelvoSpawnAroundObject>(), nullptr);
     EXPECT_NE(root->GetComponent<PrefSetUpManager>(), nullptr);
     EXPECT_EQ(Prefs::GetInt("FirstTime"), 1);
+}
 
-    // References the controller uses without a check.
+TEST_F(ZelvoGameSceneTest, ControllerFindsEveryPageItUsesWithoutACheck) {
+    ZelvoGameController* c = LoadGame();
+    ASSERT_NE(c, nullptr);
     for (const Ref<GameObject>* r : {&c->menuCanves, &c->musicSource, &c->firstTimeHelpPanel, &c->rewardContant,
                                      &c->nextLevelContant, &c->gameCanvas, &c->pauseCanvas, &c->gameOverCanvas})
         EXPECT_TRUE(*r);
@@ -117,8 +120,11 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     ASSERT_TRUE(c->imageFillBarReward);
     EXPECT_EQ(c->imageFillBarReward->type, ImageType::Filled);
     EXPECT_EQ(c->imageFillBarReward->fillMethod, FillMethod::Horizontal);
+}
 
-    // The main camera looks down on the car from behind; its parent shakes.
+TEST_F(ZelvoGameSceneTest, MainCameraLooksDownOnTheCarFromBehindAndItsRigShakes) {
+    ZelvoGameController* c = LoadGame();
+    ASSERT_NE(c, nullptr);
     Camera* main = Camera::main();
     ASSERT_NE(main, nullptr);
     EXPECT_GT(main->transform()->localEulerAngles().x, 25);
@@ -136,7 +142,11 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     EXPECT_EQ(shake->clips[0].name, "Shake");
     EXPECT_NEAR(shake->clips[0].length(), 0.3f, 0.1f);
     EXPECT_EQ(c->cameraHolder->name, "CameraRig");
+}
 
+TEST_F(ZelvoGameSceneTest, MinimapCameraLooksStraightDownInTheTopRightCorner) {
+    ZelvoGameController* c = LoadGame();
+    ASSERT_NE(c, nullptr);
     Camera* minimap = c->miniMap->GetComponentInChildren<Camera>(true);
     ASSERT_NE(minimap, nullptr);
     EXPECT_TRUE(minimap->orthographic);
@@ -144,7 +154,11 @@ TEST_F(ZelvoGameSceneTest, SceneHoldsTheControllerRigsGroundAndPages) {
     EXPECT_GT(minimap->rect.y, 0.5f);
     EXPECT_LE(minimap->rect.x + minimap->rect.z, 1.0f);
     EXPECT_LE(minimap->rect.y + minimap->rect.w, 1.0f);
+}
 
+TEST_F(ZelvoGameSceneTest, GroundIsATiledPlaneOnTheGroundLayer) {
+    ZelvoGameController* c = LoadGame();
+    ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->groundObject);
     EXPECT_EQ(c->groundObject->layer, LayerMask::NameToLayer("Ground"));
     EXPECT_TRUE(c->groundLayer.Contains(c->groundObject->layer));

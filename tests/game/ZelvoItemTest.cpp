@@ -42,12 +42,7 @@ protected:
         effect->SetActive(false);
     }
 
-    ZelvoCar* MakeCar(const std::string& name, Vector3 at) {
-        GameObject* g = Make(name);
-        g->transform()->SetPosition(at);
-        g->AddComponent<BoxCollider>()->size = Vector3(1.8f, 1.2f, 3.6f);
-        return g->AddComponent<ZelvoCar>();
-    }
+    static ZelvoCar* MakeCar(const std::string& name, Vector3 at) { return ::MakeCar(name, {.position = at}); }
 
     ZelvoItem* MakeItem(Vector3 at) {
         GameObject* g = Make("Coin");

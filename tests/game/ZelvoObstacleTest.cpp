@@ -30,10 +30,7 @@ protected:
     }
 
     ZelvoCar* MakeCar(const std::string& name, Vector3 at, float health) {
-        GameObject* g = Make(name);
-        g->transform()->SetPosition(at);
-        g->AddComponent<BoxCollider>()->size = Vector3(1.8f, 1.2f, 3.6f);
-        auto* car = g->AddComponent<ZelvoCar>();
+        auto* car = ::MakeCar(name, {.position = at});
         car->health = health;
         car->hitEffect = carHit;
         return car;

@@ -43,6 +43,8 @@ protected:
         SceneBuilder::SetAssetsRoot(dir_.path.string());
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "templates");
+        std::filesystem::create_directories(dir_ / "config");
+        std::filesystem::copy_file(std::filesystem::path(previous_) / "config/layers.json", dir_ / "config/layers.json");
     }
     void TearDown() override {
         EngineTest::TearDown();
