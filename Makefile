@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 SEED ?= 7
 
 .PHONY: deps build build-debug play test bench fuzz-config fuzz-scene clean
+.PHONY: fuzz-image fuzz-xml
 
 deps:
 	@scripts/install-deps
@@ -39,6 +40,14 @@ fuzz-scene: deps
 	@mkdir -p build/fuzz/scene_corpus
 	@build/fuzz/fuzz_scene -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -dict=fuzz/scene.dict \
 	  build/fuzz/scene_corpus assets/scenes assets/templates
+
+# The picture decoder and the XML reader; FUZZ_SECONDS=600 for a long run.
+fuzz-image fuzz-xml: deps
+	@cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DZELVO_FUZZ=ON -DZELVO_CLIENT=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build/fuzz --target $(subst -,_,$@) -j $(JOBS)
+	@mkdir -p build/fuzz/$(subst fuzz-,,$@)_corpus
+	@build/fuzz/$(subst -,_,$@) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024 -max_len=262144 -print_final_stats=1 \
+	  build/fuzz/$(subst fuzz-,,$@)_corpus fuzz/$(subst fuzz-,,$@)_corpus
 
 clean:
 	rm -rf build

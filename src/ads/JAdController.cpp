@@ -11,6 +11,7 @@
 
 #include "ads/AdsDataHelper.h"
 #include "ads/JAds.h"
+#include "ads/JAdsHandler.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
 #include "ads/JUnityAds.h"
@@ -23,6 +24,8 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
 #include "services/JAllCalls.h"
 #include "services/JFacebook.h"
 
@@ -86,6 +89,10 @@ Routine JAdController::StartUp() {
     adsHelper = AdsDataHelper::instance;
     if (adsHelper) adsHelper->Initialize(text);
     configurationLoaded = true;
+    if (JAdsHandler* overlay = JAdsHandler::instance.Get()) {
+        if (overlay->_bigAd2017) overlay->_bigAd2017->Initialize();
+        if (overlay->_moreGame2017) overlay->_moreGame2017->FetchData();
+    }
 
     if (ShouldEnableAds()) {
         shouldEnableAds = true;

@@ -72,15 +72,16 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     rec.header = nlohmann::json::parse(line, nullptr, false);
     if (rec.header.is_discarded() || !rec.header.is_object()) { error = path + ": not a recording"; return false; }
     if (std::string why; !CheckRecordingHeader(rec.header, why)) { error = path + ": line 1: " + why; return false; }
-    while (std::getline(in, line)) {
+    for (int lineNo = 2; std::getline(in, line); ++lineNo) {
+        const std::string at = path + ": line " + std::to_string(lineNo) + ": ";
         if (line.rfind("H ", 0) == 0) {
             HttpAnswer answer;
-            if (!Http::Parse(line.substr(2), answer)) { error = path + ": bad HTTP answer " + std::to_string(rec.http.size() + 1); return false; }
+            if (!Http::Parse(line.substr(2), answer)) { error = at + "bad HTTP answer " + std::to_string(rec.http.size() + 1); return false; }
             rec.http.push_back(std::move(answer));
             continue;
         }
         InputState s;
-        if (!InputState::Parse(line, s)) { error = path + ": bad frame " + std::to_string(rec.frames.size() + 1); return false; }
+        if (!InputState::Parse(line, s)) { error = at + "bad frame " + std::to_string(rec.frames.size() + 1); return false; }
         rec.frames.push_back(s);
     }
     return true;

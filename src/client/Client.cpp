@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Texture2D.h"
 #include "platform/Time.h"
 
 namespace {
@@ -46,6 +47,8 @@ bool WriteScreenshot(Renderer& renderer, int width, int height, const std::strin
 
 int RunClient(const ClientOptions& options) {
     if (options.mobile) Application::isMobilePlatform = true;
+    // Downloaded pictures keep their pixels so that they can be uploaded.
+    Texture2D::keepPixels = true;
     const bool screenshot = !options.screenshotPath.empty();
     GLWindow window;
     GLWindow::Settings settings;

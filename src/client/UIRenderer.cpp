@@ -114,6 +114,7 @@ bool UIRenderer::Init(std::string& error) {
         return false;
     }
     font_.onBeforeClear = [this] { Flush(); };
+    if (!pictures_.Init(error)) return false;
     sprites_.Upload();
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -213,6 +214,11 @@ void UIRenderer::DrawImage(const GameObject& obj, const Image& image, const UIRe
     Color color = image.color;
     if (const Button* b = obj.GetComponent<Button>(); b && b->enabled()) color *= b->CurrentTint();
     if (color.a <= 0.002f) return;
+    if (image.picture) {
+        Flush();
+        pictures_.Draw(*image.picture, rect, color, image.preserveAspect, width_, height_);
+        return;
+    }
     UIRect r = rect;
     float radius = 0;
     const Vector2 scale = glm::abs(UILayout::ScreenScale(obj, width_, height_));
@@ -376,6 +382,7 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     TestAdView::Draw(*this);
     SystemSheets::Draw(*this);
     Flush();
+    pictures_.Collect();
     glDisable(GL_BLEND);
     stats_ = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/FontAtlas.h"
+#include "client/PictureRenderer.h"
 #include "client/RenderStats.h"
 #include "client/Shader.h"
 #include "client/SpriteAtlas.h"
@@ -64,6 +65,7 @@ private:
 
     Shader shader_;
     SpriteAtlas sprites_;
+    PictureRenderer pictures_;
     FontAtlas font_;
     unsigned vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;

@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <span>
 #include <string>
 
 #include "platform/Component.h"
 #include "platform/FieldDecl.h"
 #include "platform/Math.h"
+#include "platform/Sprite.h"
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -38,6 +40,8 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // A downloaded picture, set at run time; drawn in place of the sprite while set.
+    std::shared_ptr<const Sprite> picture;
 
     static void Describe(Fields<Image>& f);
 };

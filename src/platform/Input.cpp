@@ -1,5 +1,6 @@
 #include "platform/Input.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -92,6 +93,10 @@ bool InputState::Parse(std::string_view line, InputState& out) {
     } catch (...) {
         return false;
     }
+    // Only what a device can report: the UI turns these into pixels and the cars into steering.
+    const auto sane = [](float v, float limit) { return std::isfinite(v) && std::abs(v) <= limit; };
+    if (!sane(out.pointerPosition.x, 1e6f) || !sane(out.pointerPosition.y, 1e6f) || !sane(out.horizontal, 1)) return false;
+    if (out.screenWidth < 1 || out.screenHeight < 1 || out.screenWidth > 16384 || out.screenHeight > 16384) return false;
     std::string token;
     while (in >> token) {
         if (token == "left") out.leftGame = true;

@@ -140,3 +140,15 @@ TEST(BadInputFilesTest, ABadLayerTableFailsTheCheck) {
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.text << "\n" << r.out;
     }
 }
+
+TEST(BadInputFilesTest, ARecordingWithABadFrameNamesItsLine) {
+    for (const char* frame : {"garbage", "000 nan 0x0p+0 0000 0x0p+0 1280 720", "000 0x0p+0 0x0p+0 0000 0x1p+4 1280 720",
+                              "000 0x0p+0 0x0p+0 0000 0x0p+0 0 720", "000 inf 0x0p+0 0000 0x0p+0 1280 720"}) {
+        TempDir d;
+        Write(d / "run.rec", std::string(R"({"seed":11,"prefs":[]})") + "\n000 0x0p+0 0x0p+0 0000 0x0p+0 1280 720\n" + frame + "\n");
+        const Result r = Zelvo("", "--headless --replay " + (d / "run.rec").string());
+        EXPECT_EQ(r.code, 2) << frame << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out), 1) << frame << "\n" << r.out;
+        EXPECT_NE(r.out.find("line 3: bad frame 2"), std::string::npos) << frame << "\n" << r.out;
+    }
+}

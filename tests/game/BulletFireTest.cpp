@@ -26,14 +26,13 @@ ZELVO_COMPONENT(BulletSpawned);
 }  // namespace
 
 // A started run with a player car and bullets built in code.
-class BulletFireTest : public EngineTest {
+class BulletFireTest : public GameTest {
 protected:
     ZelvoGameController* controller = nullptr;
     ZelvoCar* player = nullptr;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        GameTest::SetUp();
         BulletSpawned::count = 0;
         GameObject* gc = Make("GameController");
         gc->tag = "GameController";

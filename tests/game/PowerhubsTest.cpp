@@ -30,11 +30,10 @@ bool LoggedAsError(const std::string& text) {
 
 // A controller that stays idle (no menu entry, no run), a player car and pursuers parked far
 // away; tests drive a car into a pickup by moving it there.
-class PowerhubsTest : public EngineTest {
+class PowerhubsTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        GameTest::SetUp();
         controller = MakeIdleController();
         controller->textKeyCollectval = Make("KeyText")->AddComponent<Text>();
         player = MakeCar("Player", Vector3(0, 0, -50));

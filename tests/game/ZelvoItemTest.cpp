@@ -28,12 +28,10 @@ public:
 };
 ZELVO_COMPONENT(PickupProbe);
 
-class ZelvoItemTest : public EngineTest {
+class ZelvoItemTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        ZelvoItem::gameController = nullptr;
+        GameTest::SetUp();
         controller = MakeIdleController();
         player = MakeCar("Player", Vector3(0, 0, -50));
         player->gameObject->tag = "Player";

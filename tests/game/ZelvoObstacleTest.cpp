@@ -17,11 +17,10 @@
 
 namespace {
 
-class ZelvoObstacleTest : public EngineTest {
+class ZelvoObstacleTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        GameTest::SetUp();
         controller = MakeIdleController();
         carHit = Make("CarSpark");
         carHit->SetActive(false);

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Sprite.h"
+#include "platform/XmlDocument.h"
+#include "promo/MoreGameClass.h"
+#include "promo/TextureSlot.h"
+
+// A self-contained more-games list read from an XML document: a featured game, an exit game
+// and numbered list games laid out in two scrolling columns.
+class MoreGame2017 : public Component {
+public:
+    static inline Ref<MoreGame2017> instance;
+
+    Ref<RectTransform> ContentScorller;
+    Ref<GameObject> ParentObj;
+    Ref<GameObject> MObj;
+    std::vector<MoreGameClass> moreGamesList;
+    // Index k holds list game k (from 1); index 0 stays empty.
+    std::vector<Ref<TextureSlot>> moreGamesTextues;
+    Ref<TextureSlot> exitTexture;
+    Ref<TextureSlot> featureTexture;
+    Ref<GameObject> GuiTextuerHolder;
+    std::string exitMarketUrl;
+    std::string featureMarketUrl;
+    int noOfMoreGames = 5;
+    std::string url;
+    std::string images_Link;
+    std::string market_Link = "market://details?id=";
+    Ref<Image> exitSprite;
+    Ref<Image> featureSprite;
+    bool isExitPicReady = false;
+    bool isFeaturePicReady = false;
+    bool isMoreGameReady = false;
+    std::vector<std::shared_ptr<const Sprite>> moreGameSprite;
+    // The items AddToScroller made, in list order, for tools that print the layout.
+    std::vector<Ref<GameObject>> items;
+
+    void Awake() override;
+
+    void Initialize(std::shared_ptr<const XmlDocument> xmlDoc);
+    void OpenUrl(const std::string& url);
+
+    void SetFeaturePic();
+    void SetExitPic();
+    void AddToScroller();
+
+    static void Describe(Fields<MoreGame2017>& f) {
+        f.field("ContentScorller", &MoreGame2017::ContentScorller).field("ParentObj", &MoreGame2017::ParentObj)
+         .field("MObj", &MoreGame2017::MObj).field("GuiTextuerHolder", &MoreGame2017::GuiTextuerHolder)
+         .field("url", &MoreGame2017::url).field("images_Link", &MoreGame2017::images_Link)
+         .field("market_Link", &MoreGame2017::market_Link).field("exitSprite", &MoreGame2017::exitSprite)
+         .field("featureSprite", &MoreGame2017::featureSprite).message("OpenUrl", &MoreGame2017::OpenUrl);
+    }
+
+private:
+    Routine FetchRoutine(std::shared_ptr<const XmlDocument> doc);
+};
