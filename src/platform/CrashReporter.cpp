@@ -137,6 +137,10 @@ void CrashReporter::Enable(const std::filesystem::path& dataFolder) {
     // The alternate stack lets a stack overflow still be reported.
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous[i]);
+    // The lines before reporting came on belong to the story of a crash too.
+    const auto& earlier = LogSink::Lines();
+    const size_t from = earlier.size() > kLinesKept ? earlier.size() - kLinesKept : 0;
+    for (size_t i = from; i < earlier.size(); ++i) Remember(earlier[i].level, earlier[i].text);
     LogSink::observer = Remember;
     enabled = true;
 }

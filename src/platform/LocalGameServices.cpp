@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -46,7 +47,8 @@ struct State {
     bool authenticated = false;
     LocalGameServices::Screen screen = LocalGameServices::Screen::None;
     int scoresSubmitted = 0;
-    int achievementsUnlocked = 0;
+    // Completed by this process's reports, each once.
+    std::set<std::string> completedNow;
 };
 
 State& S() {
@@ -207,9 +209,9 @@ bool LocalGameServices::ReportProgress(const std::string& achievementId, double 
     p.percent = std::clamp(std::max(p.percent, progress), 0.0, 100.0);
     if (p.percent >= 100 && !p.unlockedAt) {
         p.unlockedAt = DeviceClock::Now();
-        ++s.achievementsUnlocked;
         Log("Achievement unlocked: " + known->name);
     }
+    if (p.percent >= 100) s.completedNow.insert(achievementId);
     if (sqlite3_stmt* stmt = Prepare(
             "INSERT INTO achievements (id, progress, unlocked_at) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (id) DO UPDATE SET progress = excluded.progress, unlocked_at = excluded.unlocked_at")) {
@@ -260,6 +262,6 @@ std::vector<AchievementState> LocalGameServices::Achievements() {
 }
 
 int LocalGameServices::ScoresSubmitted() { return S().scoresSubmitted; }
-int LocalGameServices::AchievementsUnlocked() { return S().achievementsUnlocked; }
+int LocalGameServices::AchievementsUnlocked() { return static_cast<int>(S().completedNow.size()); }
 
 void LocalGameServices::Reset() { S() = State{}; }

@@ -58,7 +58,8 @@ public:
     // Every achievement of the game, in the service's order.
     static std::vector<AchievementState> Achievements();
 
-    // By this process.
+    // By this process. An achievement counts once, also when an earlier run had unlocked it
+    // already, so that a replay without the stored progress counts the same.
     static int ScoresSubmitted();
     static int AchievementsUnlocked();
     // Signed out, screens closed, counts and memory copies forgotten (tests; a fresh process).
