@@ -20,6 +20,7 @@
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
+#include "promo/PromoSources.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
@@ -222,6 +223,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
     pilot->Finish();
     AutopilotAds::Fill(report);
     report.linksOpened = LinkOpener::opened;
+    report.promoPagesShown = PromoSources::pagesShown;
     report.FillServiceCounts();
     const std::string json = report.ToJson();
     if (o.reportPath.empty()) {

@@ -22,6 +22,8 @@ struct Options {
     std::string replayPath;
     // A maker server for the configuration, the promo pictures and the XML list.
     std::string maker;
+    // An XML more-games list for the game to read at start.
+    std::string moreGamesXml;
     // Sandbox ad network overrides, each "NETWORK=VALUE".
     std::vector<std::string> adFill, adLatency, adFailure;
     // Client only.

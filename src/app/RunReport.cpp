@@ -52,6 +52,7 @@ std::string RunReport::ToJson() const {
     j["videoPayouts"] = videoPayouts;
     j["continuesByVideo"] = continuesByVideo;
     j["linksOpened"] = linksOpened;
+    j["promoPagesShown"] = promoPagesShown;
     j["notificationsScheduled"] = notificationsScheduled;
     j["analyticsEventsSent"] = analyticsEventsSent;
     j["scoresSubmitted"] = scoresSubmitted;

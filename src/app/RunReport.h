@@ -47,6 +47,8 @@ struct RunReport {
     int continuesByVideo = 0;
     // Links the game handed to the opener, in order.
     std::vector<std::string> linksOpened;
+    // Promo pages the overlay put up, by page.
+    std::map<std::string, int> promoPagesShown;
     // What the game handed to the device's services over the session.
     int notificationsScheduled = 0;
     int analyticsEventsSent = 0;

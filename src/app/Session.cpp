@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ads/JAds.h"
+#include "promo/PromoSources.h"
 #include "platform/Application.h"
 #include "platform/DataDirectory.h"
 #include "platform/DataFolderLock.h"
@@ -39,6 +40,7 @@ bool Session::OpenStore(const std::string& dataDir, std::string& error, std::chr
 bool Session::UseProduct(const Options& options, std::string& error) {
     if (!JAds::Load(JAds::DefaultPath(), error)) return false;
     if (!options.maker.empty() && !JAds::UseMaker(options.maker, error)) return false;
+    PromoSources::moreGamesXml = options.moreGamesXml;
     struct Override {
         const char* flag;
         const char* what;

@@ -15,6 +15,8 @@
 #include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
+#include "app/PromoCheckCommand.h"
+#include "app/PromoXmlCommand.h"
 #include "app/SceneCheckCommand.h"
 #include "app/SceneDumpCommand.h"
 #include "app/Session.h"
@@ -67,6 +69,8 @@ static int Run(int argc, char** argv) {
     app.add_option("--replay", o.replayPath, "replay a recording")->check(CLI::ExistingFile);
     app.add_option("--maker", o.maker, "maker server address for configuration, pictures and the XML list")
         ->check(OptionChecks::NonEmpty());
+    app.add_option("--more-games-xml", o.moreGamesXml, "XML more-games list the game reads at start")
+        ->check(CLI::ExistingFile);
     app.add_option("--ad-fill", o.adFill, "sandbox ad network fill rate, NETWORK=0..1");
     app.add_option("--ad-latency", o.adLatency, "sandbox ad network load seconds, NETWORK=S");
     app.add_option("--ad-failure", o.adFailure, "sandbox ad network load failure rate, NETWORK=0..1");
@@ -116,6 +120,15 @@ static int Run(int argc, char** argv) {
     simulate->add_option("--fill", sim.fill, "fill rate of a network, NETWORK=0..1");
     simulate->add_flag("--not-accepted", sim.notAccepted, "the player has not accepted the privacy terms");
 
+    std::string promoXmlFile, promoMaker;
+    auto* promo = app.add_subcommand("promo", "the maker's promo tools");
+    promo->require_subcommand(1);
+    auto* promoXml = promo->add_subcommand("xml", "run the XML more-games list headless and print its layout");
+    promoXml->add_option("FILE", promoXmlFile, "XML list")->required();
+    auto* promoCheck = promo->add_subcommand("check", "which promo pages a configuration and its pictures allow");
+    for (auto* sub : {promoXml, promoCheck})
+        sub->add_option("--maker", promoMaker, "maker server address")->check(OptionChecks::NonEmpty());
+
     auto* notifications = app.add_subcommand("notifications", "list pending and delivered local notifications");
     notifications->add_option("--data-dir", dataDir, "folder of the preference store")->check(OptionChecks::NonEmpty());
 
@@ -162,6 +175,8 @@ static int Run(int argc, char** argv) {
     if (scene->parsed()) return RunSceneCheck(std::cout, std::cerr);
     if (configCheck->parsed()) return RunConfigCheck(configFile, appVersion, std::cout, std::cerr);
     if (simulate->parsed()) return RunAdsSimulate(sim, std::cout, std::cerr);
+    if (promoXml->parsed()) return RunPromoXml(promoXmlFile, promoMaker, std::cout, std::cerr);
+    if (promoCheck->parsed()) return RunPromoCheck(promoMaker, std::cout, std::cerr);
 
     if (!window.empty() && !ParseWindowSize(window, o)) return Fail("--window: expected WxH, got \"" + window + "\"");
     if (framesOpt->count()) o.frames = frames;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/AppFocus.h"
 #include "platform/EngineStatics.h"
 #include "platform/Log.h"
 
@@ -63,6 +64,8 @@ bool LinkOpener::Open(const std::string& url) {
         return false;
     }
     opened.push_back(target);
+    // As on a phone, the player is in the browser or the store now, until they come back.
+    AppFocus::Leave(AppFocus::Away::Link);
     if (recordOnly) return true;
     ReapFinished();
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};

@@ -8,7 +8,8 @@
 // Only http, https and market://details?id=ID are accepted; anything else is refused and
 // logged. The desktop opener (xdg-open) is started with posix_spawn, never through a shell.
 // With LinkOpener::recordOnly (headless runs, tests) links are only kept in `opened`, in order,
-// which the run report lists.
+// which the run report lists. An opened link takes focus away (AppFocus::Away::Link) until the
+// player returns, while the game's frames go on.
 class LinkOpener {
 public:
     static inline bool recordOnly = false;

@@ -5,9 +5,10 @@
 #include "platform/EngineStatics.h"
 
 namespace {
+// Never destroyed: components torn down with the engine at exit may still log.
 std::vector<LogLine>& Store() {
-    static std::vector<LogLine> lines;
-    return lines;
+    static auto* lines = new std::vector<LogLine>();
+    return *lines;
 }
 // Long soak runs must not grow without bound.
 constexpr size_t kMaxLines = 100000;

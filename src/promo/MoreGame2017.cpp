@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ads/JAds.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/TextFormat.h"
 #include "promo/PromoPicture.h"
 #include "promo/PromoSources.h"
@@ -52,6 +54,18 @@ int ListedGames(const XmlDocument& doc, int n) {
 
 void MoreGame2017::Awake() { instance = this; }
 
+void MoreGame2017::Start() {
+    if (PromoSources::moreGamesXml.empty()) return;
+    std::string error;
+    auto doc = XmlDocument::Load(PromoSources::moreGamesXml, error);
+    if (!doc) {
+        LogError(PromoSources::moreGamesXml + ": " + error);
+        return;
+    }
+    if (images_Link.empty()) images_Link = JAds::imagePathUrl;
+    Initialize(std::make_shared<const XmlDocument>(std::move(*doc)));
+}
+
 void MoreGame2017::Initialize(std::shared_ptr<const XmlDocument> xmlDoc) {
     DontDestroyOnLoad(gameObject);
     moreGamesList.clear();
@@ -63,12 +77,12 @@ void MoreGame2017::OpenUrl(const std::string& link) { PromoSources::OpenLink(lin
 
 Routine MoreGame2017::FetchRoutine(std::shared_ptr<const XmlDocument> doc) {
     const auto count = TryParseInt(doc->Attribute("GameName/noof", "noof").value_or(""));
-    if (!count) co_return;
+    if (!count) co_return StopAt("GameName/noof");
     const int n = *count;
     noOfMoreGames = n;
 
     const auto feature = ReadGame(*doc, "GameName/featureimage");
-    if (!feature) co_return;
+    if (!feature) co_return StopAt("GameName/featureimage");
     featureMarketUrl = market_Link + feature->comId + feature->appId;
     featureTexture = TextureSlot::Create(GuiTextuerHolder.Get());
     co_await Until(TextureSlot::Fetch(featureTexture.Get(), images_Link + feature->appId + feature->extra + ".jpg"));
@@ -79,8 +93,9 @@ Routine MoreGame2017::FetchRoutine(std::shared_ptr<const XmlDocument> doc) {
     moreGamesTextues.assign(sized, nullptr);
     moreGameSprite.assign(sized, nullptr);
     for (int k = 1; k < n; ++k) {
-        const auto game = ReadGame(*doc, "GameName/mg" + std::to_string(k));
-        if (!game) co_return;
+        const std::string path = "GameName/mg" + std::to_string(k);
+        const auto game = ReadGame(*doc, path);
+        if (!game) co_return StopAt(path);
         TextureSlot* slot = TextureSlot::Create(GuiTextuerHolder.Get());
         moreGamesTextues[k] = slot;
         co_await Until(TextureSlot::Fetch(slot, images_Link + game->appId + game->extra + ".jpg"));
@@ -93,7 +108,7 @@ Routine MoreGame2017::FetchRoutine(std::shared_ptr<const XmlDocument> doc) {
     }
 
     const auto exit = ReadGame(*doc, "GameName/exitpic");
-    if (!exit) co_return;
+    if (!exit) co_return StopAt("GameName/exitpic");
     exitMarketUrl = market_Link + exit->comId + exit->appId;
     exitTexture = TextureSlot::Create(GuiTextuerHolder.Get());
     co_await Until(TextureSlot::Fetch(exitTexture.Get(), images_Link + exit->appId + exit->extra + ".jpg"));
@@ -101,6 +116,12 @@ Routine MoreGame2017::FetchRoutine(std::shared_ptr<const XmlDocument> doc) {
     SetFeaturePic();
     SetExitPic();
     AddToScroller();
+    finished = true;
+}
+
+void MoreGame2017::StopAt(const std::string& path) {
+    stoppedAt = path;
+    finished = true;
 }
 
 void MoreGame2017::SetFeaturePic() {

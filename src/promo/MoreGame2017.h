@@ -41,10 +41,15 @@ public:
     bool isFeaturePicReady = false;
     bool isMoreGameReady = false;
     std::vector<std::shared_ptr<const Sprite>> moreGameSprite;
-    // The items AddToScroller made, in list order, for tools that print the layout.
+    // For tools that print the list: the items AddToScroller made, in list order; whether the
+    // fetch routine has ended, and the path where a document stopped it early.
     std::vector<Ref<GameObject>> items;
+    bool finished = false;
+    std::string stoppedAt;
 
     void Awake() override;
+    // Reads the list named on the command line, when there is one.
+    void Start() override;
 
     void Initialize(std::shared_ptr<const XmlDocument> xmlDoc);
     void OpenUrl(const std::string& url);
@@ -63,4 +68,5 @@ public:
 
 private:
     Routine FetchRoutine(std::shared_ptr<const XmlDocument> doc);
+    void StopAt(const std::string& path);
 };

@@ -9,6 +9,8 @@ class AdsDataHelper;
 struct PromoSources {
     // Tools and tests that run without the services root name their own store here.
     static inline AdsDataHelper* configOverride = nullptr;
+    // The XML more-games list the game reads at start (--more-games-xml); a setting of the run.
+    static inline std::string moreGamesXml;
     // Promo pages the overlay put up, by page.
     static inline std::map<std::string, int> pagesShown;
 

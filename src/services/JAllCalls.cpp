@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ads/JAdController.h"
+#include "ads/JAds.h"
 #include "ads/JAdsHandler.h"
 #include "economy/GameData.h"
 #include "economy/PrefKeys.h"
@@ -12,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -229,8 +231,7 @@ void JAllCalls::Share() {
 
 void JAllCalls::OnWhatsAppShare() { Share(); }
 
-// The maker's social page opens once the link opener and the ad constants are in.
-void JAllCalls::LikeFBPage() {}
+void JAllCalls::LikeFBPage() { LinkOpener::Open(JAds::facebookPage); }
 
 std::string JAllCalls::GetFbProfileImage() {
     if (!JFacebook::instance) return {};
