@@ -124,8 +124,12 @@ void Autopilot::Drive() {
         return;
     }
     if (Active(game->continueGameCanvas)) {
-        // A continue needs a rewarded video: the bot asks once, and declines if none came.
-        if (ads_.Offer(game->continueGameCanvas.Get()) && ClickFirst(game->continueGameCanvas.Get(), {"ContinueGame"})) return;
+        // A continue needs a rewarded video: the bot takes one per run, and declines if none came.
+        if (GameObject* page = game->continueGameCanvas.Get(); current_.continues == 0 && ads_.Offer(page)) {
+            if (ClickFirst(page, {"ContinueGame"})) ads_.Took(page);
+            return;
+        }
+        if (current_.continues == 0 && ads_.Waiting(game->continueGameCanvas.Get())) return;
         ClickFirst(game->continueGameCanvas.Get(), {"CloseBtn", "FaileGame"});
         return;
     }
@@ -148,7 +152,10 @@ void Autopilot::Drive() {
             Shop(*game->shopMenu);
             return;
         }
-        if (ads_.Offer(game->menuCanves.Get()) && ClickFirst(game->menuCanves.Get(), {"WatchVideoToGet500"})) return;
+        if (GameObject* menu = game->menuCanves.Get(); ads_.Offer(menu)) {
+            if (ClickFirst(menu, {"WatchVideoToGet500"})) ads_.Took(menu);
+            return;
+        }
         ClickFirst(game->menuCanves.Get(), {"ShowingPage=Store", "StartGame"});
         return;
     }
@@ -185,7 +192,10 @@ void Autopilot::PlayPrizeMachine(GameObject& page) {
                     return;
                 }
     }
-    if (ads_.Offer(&page) && ClickFirst(&page, {"ButtonWatchVideoToGetMorkeys"})) return;
+    if (ads_.Offer(&page)) {
+        if (ClickFirst(&page, {"ButtonGetmorekeys"})) ads_.Took(&page);
+        return;
+    }
     ClickFirst(&page, {"ButtonNothanks", "ClousePrizeMachine"});
 }
 

@@ -11,8 +11,12 @@ class GameObject;
 // button shows, as a player does. Counts go to the run report.
 class AutopilotAds {
 public:
-    // True the first time `page` is looked at in one appearance: the offer is worth a press.
+    // True while the offer on `page` is worth a press in this appearance of the page: until it
+    // was taken, or for a couple of seconds while its button is not pressable yet.
     bool Offer(const GameObject* page);
+    void Took(const GameObject* page);
+    // The offer was just taken: its video may still be on its way.
+    bool Waiting(const GameObject* page) const;
 
     // One frame step of the full-screen ad that is up; every headless run watches this way,
     // replays included, so the same ads close on the same frames.
@@ -24,6 +28,8 @@ public:
 private:
     struct Seen {
         int lastFrame = -1000;
+        int firstFrame = 0;
+        int tookFrame = -1000;
         bool offered = false;
     };
     std::map<const GameObject*, Seen> offers_;

@@ -41,7 +41,8 @@ void NameByPath(GameObject& obj, const std::string& path, std::map<const Object*
     for (const auto& c : obj.Components()) {
         names[c.get()] = c->name;
         const int occurrence = seen[c->Type().name]++;
-        c->name = path + "#" + c->Type().name + (occurrence ? "#" + std::to_string(occurrence) : "");
+        // append(), not "#" + a temporary: GCC 12 reports a false -Wrestrict on that form.
+        c->name = path + "#" + c->Type().name + (occurrence ? std::string("#").append(std::to_string(occurrence)) : "");
     }
     for (Transform* child : obj.transform()->children())
         NameByPath(*child->gameObject, path + "/" + child->gameObject->name, names);

@@ -118,7 +118,8 @@ void ZelvoCar::Update() {
         if (healthBar && healthBar->gameObject->activeSelf()) healthBar->gameObject->SetActive(false);
     } else {
         if (targetPlayer) targetPosition = targetPlayer->position();
-        if (healthBar)
+        // The bar only turns to be read: with nothing drawn it is left as it is.
+        if (healthBar && !Application::isBatchMode)
             if (Camera* cam = MainCamera()) healthBar->LookAt(cam->transform()->position());
     }
 

@@ -343,21 +343,25 @@ Routine ZelvoGameController::GameOver(float delay) {
 
     SetActive(pauseCanvas, false);
     SetActive(gameCanvas, false);
-    Prefs::SetInt(moneyPlayerPrefs, Prefs::GetInt(moneyPlayerPrefs) + 2 * score);
-    RunMilestones::RunEnded(score);
-    if (gameOverCanvas) {
-        gameOverCanvas->SetActive(true);
-        UpdateRewardBar(2 * score);
-        SetChildText(gameOverCanvas, "Base/TextScore", std::to_string(score));
-        if (score > highScore) {
-            highScore = score;
-            Prefs::SetInt(PrefKeys::HighScoreKey(SceneManager::GetActiveScene().name), score);
-        }
-        SetChildText(gameOverCanvas, "Base/TextHighScore", std::to_string(highScore));
-        if (soundSource && !soundGameOver.empty()) {
-            if (AudioSource* source = soundSource->GetComponent<AudioSource>()) {
-                source->pitch = 1;
-                source->PlayOneShot(soundGameOver);
+    {
+        // The run's coins, reward score and best score land together or not at all.
+        const PrefTransaction credit;
+        Prefs::SetInt(moneyPlayerPrefs, Prefs::GetInt(moneyPlayerPrefs) + 2 * score);
+        RunMilestones::RunEnded(score);
+        if (gameOverCanvas) {
+            gameOverCanvas->SetActive(true);
+            UpdateRewardBar(2 * score);
+            SetChildText(gameOverCanvas, "Base/TextScore", std::to_string(score));
+            if (score > highScore) {
+                highScore = score;
+                Prefs::SetInt(PrefKeys::HighScoreKey(SceneManager::GetActiveScene().name), score);
+            }
+            SetChildText(gameOverCanvas, "Base/TextHighScore", std::to_string(highScore));
+            if (soundSource && !soundGameOver.empty()) {
+                if (AudioSource* source = soundSource->GetComponent<AudioSource>()) {
+                    source->pitch = 1;
+                    source->PlayOneShot(soundGameOver);
+                }
             }
         }
     }

@@ -64,7 +64,7 @@ bool LinkOpener::Open(const std::string& url) {
         return false;
     }
     opened.push_back(target);
-    // The player is in the browser or the store now, as on a phone.
+    // As on a phone, the player is in the browser or the store now, until they come back.
     AppFocus::Leave(AppFocus::Away::Link);
     if (recordOnly) return true;
     ReapFinished();

@@ -9,7 +9,8 @@
 // logged. The desktop opener (xdg-open) is started with posix_spawn, never through a shell.
 // A link handed on takes focus away until the player comes back (AppFocus).
 // With LinkOpener::recordOnly (headless runs, tests) links are only kept in `opened`, in order,
-// which the run report lists.
+// which the run report lists. An opened link takes focus away (AppFocus::Away::Link) until the
+// player returns, while the game's frames go on.
 class LinkOpener {
 public:
     static inline bool recordOnly = false;

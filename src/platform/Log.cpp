@@ -5,9 +5,9 @@
 #include "platform/EngineStatics.h"
 
 namespace {
-// Never destroyed: components torn down at exit (the kept services root) still log.
+// Never destroyed: components torn down with the engine at exit may still log.
 std::vector<LogLine>& Store() {
-    static auto* lines = new std::vector<LogLine>;
+    static auto* lines = new std::vector<LogLine>();
     return *lines;
 }
 // Long soak runs must not grow without bound.

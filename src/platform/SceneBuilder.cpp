@@ -412,8 +412,18 @@ ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
 
 GameObject* SceneBuilder::CloneTree(const GameObject& original, Scene& into, Transform* parent) {
+    // Sized up front: a car copies dozens of objects and the table would rehash several times.
+    size_t objects = 0, components = 0;
+    std::function<void(const GameObject&)> count = [&](const GameObject& g) {
+        ++objects;
+        components += g.components_.size();
+        for (Transform* child : g.transform()->children()) count(*child->gameObject);
+    };
+    count(original);
     RemapTable table;
+    table.reserve(objects + components);
     std::vector<Component*> copies;
+    copies.reserve(components);
     std::function<GameObject*(const GameObject&, Transform*)> clone = [&](const GameObject& src, Transform* p) {
         GameObject* dst = into.CreateObject(src.name, p);
         dst->tag = src.tag;

@@ -273,7 +273,8 @@ void SqlitePrefStore::Close() {
 std::filesystem::path SqlitePrefStore::MoveAside() {
     const std::filesystem::path base = WithSuffix(file, ".corrupt-" + LocalStamp());
     std::filesystem::path target = base;
-    for (int n = 2; Exists(target); ++n) target = WithSuffix(base, "-" + std::to_string(n));
+    // Appended in two steps: "-" + a temporary string trips a false -Wrestrict in GCC 12.
+    for (int n = 2; Exists(target); ++n) target = WithSuffix(base, "-").concat(std::to_string(n));
 
     std::error_code ec;
     std::filesystem::rename(file, target, ec);

@@ -45,6 +45,8 @@ bool MapWorldCanvas(const GameObject& obj, int sw, int sh, Mapping& out) {
     return true;
 }
 
+void MapInParent(const GameObject& obj, const Mapping& p, Mapping& out);
+
 bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
     if (Canvas* c = obj.GetComponent<Canvas>(); c && RootCanvas(obj) == c) {
         if (c->worldSpace) return MapWorldCanvas(obj, sw, sh, out);
@@ -58,6 +60,11 @@ bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
     if (!parent) return false;
     Mapping p;
     if (!MapOf(*parent->gameObject, sw, sh, p)) return false;
+    MapInParent(obj, p, out);
+    return true;
+}
+
+void MapInParent(const GameObject& obj, const Mapping& p, Mapping& out) {
     const RectTransform* rt = obj.GetComponent<RectTransform>();
     UIRect r = p.rect;
     Vector2 pivot{0.5f, 0.5f};
@@ -71,13 +78,51 @@ bool MapOf(const GameObject& obj, int sw, int sh, Mapping& out) {
     out.scale = p.scale * s;
     out.offset = p.offset + p.scale * (pivotPoint - s * pivotPoint);
     out.rect = r;
-    return true;
 }
+
+UIRect ScreenRectOf(const Mapping& m) {
+    const Vector2 a = m.offset + m.scale * Vector2(m.rect.x, m.rect.y);
+    const Vector2 b = m.offset + m.scale * Vector2(m.rect.x + m.rect.width, m.rect.y + m.rect.height);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+struct Placed {
+    GameObject* obj = nullptr;
+    bool mapped = false;
+    Mapping mapping;
+};
 
 void Collect(GameObject& obj, std::vector<GameObject*>& out) {
     if (!obj.activeInHierarchy()) return;
     out.push_back(&obj);
     for (Transform* c : obj.transform()->children()) Collect(*c->gameObject, out);
+}
+
+// As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way down.
+void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out) {
+    if (!obj.activeInHierarchy()) return;
+    Placed placed{&obj, false, {}};
+    if (parent < 0) {
+        placed.mapped = MapOf(obj, sw, sh, placed.mapping);
+    } else if (out[parent].mapped) {
+        placed.mapped = true;
+        MapInParent(obj, out[parent].mapping, placed.mapping);
+    }
+    out.push_back(placed);
+    const int at = static_cast<int>(out.size()) - 1;
+    for (Transform* c : obj.transform()->children()) CollectPlaced(*c->gameObject, at, sw, sh, out);
+}
+
+// The root canvases, back to front.
+std::vector<GameObject*> DrawOrderRoots() {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : Canvas::Live())
+        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<GameObject*> roots;
+    for (Canvas* c : canvases) roots.push_back(c->gameObject);
+    return roots;
 }
 }  // namespace
 
@@ -96,9 +141,7 @@ Canvas* UILayout::CanvasOf(const GameObject& obj) { return RootCanvas(obj); }
 bool UILayout::ScreenRect(const GameObject& obj, int sw, int sh, UIRect& out) {
     Mapping m;
     if (!MapOf(obj, sw, sh, m)) return false;
-    const Vector2 a = m.offset + m.scale * Vector2(m.rect.x, m.rect.y);
-    const Vector2 b = m.offset + m.scale * Vector2(m.rect.x + m.rect.width, m.rect.y + m.rect.height);
-    out = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    out = ScreenRectOf(m);
     return true;
 }
 
@@ -108,26 +151,22 @@ Vector2 UILayout::ScreenScale(const GameObject& obj, int sw, int sh) {
 }
 
 std::vector<GameObject*> UILayout::DrawOrder() {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Canvas::Live())
-        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> out;
-    for (Canvas* c : canvases) Collect(*c->gameObject, out);
+    for (GameObject* root : DrawOrderRoots()) Collect(*root, out);
     return out;
 }
 
 GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
-    const auto order = DrawOrder();
+    // Every frame over every health bar: each element is placed once, from its parent, not from the root up.
+    std::vector<Placed> order;
+    for (GameObject* root : DrawOrderRoots()) CollectPlaced(*root, -1, sw, sh, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* g = *it;
+        GameObject* g = it->obj;
         const Image* img = g->GetComponent<Image>();
         const Text* txt = g->GetComponent<Text>();
         const bool catches = (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
         if (!catches) continue;
-        UIRect r;
-        if (ScreenRect(*g, sw, sh, r) && r.Contains(p)) return g;
+        if (it->mapped && ScreenRectOf(it->mapping).Contains(p)) return g;
     }
     return nullptr;
 }

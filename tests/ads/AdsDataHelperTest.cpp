@@ -24,7 +24,7 @@ using Pages = std::array<std::string, 12>;
 // Twenty sections with free labels and empty values; a case replaces the ones it is about.
 std::string Text(std::initializer_list<std::pair<int, std::string>> sections) {
     std::array<std::string, 20> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = "s" + std::to_string(i) + ":";
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = std::string("s").append(std::to_string(i)).append(":");
     for (const auto& [index, section] : sections) all[index] = section;
     std::string text = all[0];
     for (std::size_t i = 1; i < all.size(); ++i) text += "#" + all[i];

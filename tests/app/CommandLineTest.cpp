@@ -37,7 +37,7 @@ std::string Slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) { return std::string("'").append(p.string()).append("'"); }
 }  // namespace
 
 TEST(CommandLineTest, FirstLaunchWritesTheDefaultsAtTheGivenClock) {

@@ -33,7 +33,7 @@ Result Sh(const std::string& command) {
     return r;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
 std::string Zelvo(const std::string& args) { return std::string(ZELVO_BINARY) + " " + args; }
 

@@ -1,11 +1,14 @@
 #include "game/ZelvoGameController.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../platform/EngineTestSupport.h"
+#include "../platform/TempDir.h"
 #include "frontend/JNotification.h"
 #include "game/GameContinuePanel.h"
 #include "game/ZelvoCar.h"
@@ -18,6 +21,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
 #include "platform/SceneManager.h"
+#include "platform/SqlitePrefStore.h"
 #include "platform/Text.h"
 #include "services/JAllCalls.h"
 #include "GameTestSupport.h"
@@ -543,6 +547,44 @@ TEST_F(GameOverTest, GameOverSoundPlaysAtPitchOne) {
     const auto shots = source->TakeOneShots();
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].clip, "gameover");
+}
+
+// A write failing partway through the game-over credit on the player's file: the coins, the
+// reward score and the best score stay as they were on disk until all three land.
+TEST_F(GameOverTest, TheCreditReachesTheFileWholeOrNotAtAll) {
+    for (const int failingRow : {2, 3}) {
+        SCOPED_TRACE(failingRow);
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        auto owned = std::make_unique<SqlitePrefStore>(file);
+        SqlitePrefStore* store = owned.get();
+        Prefs::Use(std::move(owned));
+        Prefs::SetInt("Money", 10);
+        Prefs::SetInt("Rewardscore", 100);
+        Prefs::SetInt("ZelvoGameHighScore", 20);
+        NextScene("ZelvoGame");
+        MakeController();
+        c->valueTargetScore = {1000, 3000};
+        Step(1);
+        int rows = 0;
+        store->writeFault = [&] { return ++rows == failingRow ? SQLITE_FULL : SQLITE_OK; };
+        RunGameOver(50);
+        Step(20);
+        EXPECT_EQ(Prefs::GetInt("Money"), 110) << "the game goes on with the credit";
+        EXPECT_EQ(Prefs::GetInt("Rewardscore"), 200);
+        EXPECT_EQ(Prefs::GetInt("ZelvoGameHighScore"), 50);
+
+        auto onDisk = [&](const char* key) { return SqlitePrefStore(file).GetInt(key, -1); };
+        EXPECT_EQ(onDisk("Money"), 10);
+        EXPECT_EQ(onDisk("Rewardscore"), 100);
+        EXPECT_EQ(onDisk("ZelvoGameHighScore"), 20);
+
+        store->writeFault = nullptr;
+        EXPECT_TRUE(store->Flush());
+        EXPECT_EQ(onDisk("Money"), 110);
+        EXPECT_EQ(onDisk("Rewardscore"), 200);
+        EXPECT_EQ(onDisk("ZelvoGameHighScore"), 50);
+    }
 }
 
 // ---- reward bar ---------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "ads/JAds.h"
+#include "platform/AppFocus.h"
+#include "services/JAllCalls.h"
 
 namespace {
 
@@ -39,6 +42,7 @@ TEST_F(LinkOpenerTest, OpensWebAndStoreLinksAndRefusesTheRest) {
              Case{"", ""},
          }) {
         LinkOpener::Reset();
+        AppFocus::Reset();
         LogSink::Clear();
         const bool refused = std::string(c.opened).empty();
         EXPECT_EQ(LinkOpener::Open(c.url), !refused) << c.url;
@@ -50,7 +54,16 @@ TEST_F(LinkOpenerTest, OpensWebAndStoreLinksAndRefusesTheRest) {
             ASSERT_EQ(LinkOpener::opened.size(), 1u) << c.url;
             EXPECT_EQ(LinkOpener::opened[0], c.opened);
         }
+        EXPECT_EQ(AppFocus::Where() == AppFocus::Away::Link, !refused) << c.url << ": an opened link takes focus away";
     }
+}
+
+TEST_F(LinkOpenerTest, LikeFBPageOpensTheMakersSocialPage) {
+    std::string error;
+    ASSERT_TRUE(JAds::Load(JAds::DefaultPath(), error)) << error;
+    JAllCalls::LikeFBPage();
+    ASSERT_EQ(LinkOpener::opened.size(), 1u);
+    EXPECT_EQ(LinkOpener::opened[0], JAds::facebookPage);
 }
 
 }  // namespace

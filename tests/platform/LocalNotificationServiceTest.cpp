@@ -163,7 +163,7 @@ TEST_F(LocalNotificationServiceTest, KeepsOnlyTheLatestDeliveredEntries) {
     auto* service = MakeService();
     Step(1);
     for (int i = 0; i < NotificationStore::kDeliveredKept + 5; ++i)
-        service->ScheduleNotification(At(kStart.AddSeconds(i + 1), "n" + std::to_string(i)));
+        service->ScheduleNotification(At(kStart.AddSeconds(i + 1), std::string("n").append(std::to_string(i))));
     Step(60 * 70);
     const auto list = NotificationStore::Delivered();
     ASSERT_EQ(static_cast<int>(list.size()), NotificationStore::kDeliveredKept);
