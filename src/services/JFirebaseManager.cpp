@@ -55,9 +55,17 @@ void JFirebaseManager::EnableMessaging() {
     messageHandler = Messaging::MessageReceived.Add([this](const MessageEvent& m) { OnMessageReceived(m); });
 }
 
+// The registration token lets anyone who holds it push to this device, so only its start is
+// ever logged or shown; enough to tell two installs apart.
+std::string JFirebaseManager::MaskedToken(const std::string& token) {
+    constexpr size_t shown = 6;
+    if (token.size() <= shown) return std::string(token.size(), '*');
+    return token.substr(0, shown) + "...";
+}
+
 void JFirebaseManager::OnTokenReceived(const std::string& token) {
-    Log("Received Registration Token: " + token);
-    if (tokenText) tokenText->text = "Token " + token;
+    Log("Received Registration Token: " + MaskedToken(token));
+    if (tokenText) tokenText->text = "Token " + MaskedToken(token);
 }
 
 void JFirebaseManager::OnMessageReceived(const MessageEvent& message) {

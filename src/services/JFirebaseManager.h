@@ -32,6 +32,7 @@ public:
     void SetCrashlytics();
     void EnableMessaging();
     void OnTokenReceived(const std::string& token);
+    static std::string MaskedToken(const std::string& token);
     void OnMessageReceived(const MessageEvent& message);
     void SetRemoteDefaultValues();
     void GetRemoteValue();

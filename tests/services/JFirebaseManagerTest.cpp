@@ -153,7 +153,9 @@ TEST_F(JFirebaseManagerTest, TokenAndMessagesReachTheTextsOnlyOnceMessagingIsOn)
     Step(60);
     const std::string token = Messaging::Token();
     EXPECT_EQ(token.size(), 40u);
-    EXPECT_TRUE(LogSink::Contains("Received Registration Token: " + token)) << "no token text: only logged";
+    EXPECT_TRUE(LogSink::Contains("Received Registration Token: " + token.substr(0, 6) + "..."))
+        << "no token text: only logged";
+    EXPECT_FALSE(LogSink::Contains(token)) << "the whole token never reaches the log";
     EXPECT_TRUE(LogSink::Contains("Received a new message from: maker-console"));
 
     Text* tokenText = Make("Token")->AddComponent<Text>();
@@ -164,7 +166,7 @@ TEST_F(JFirebaseManagerTest, TokenAndMessagesReachTheTextsOnlyOnceMessagingIsOn)
     Step(60);
     EXPECT_EQ(messageText->text, "Message Text ops");
     manager->OnTokenReceived(token);
-    EXPECT_EQ(tokenText->text, "Token " + token);
+    EXPECT_EQ(tokenText->text, "Token " + token.substr(0, 6) + "...");
     EXPECT_FALSE(std::filesystem::exists(dir / Messaging::kInboxName)) << "each message is delivered once";
 
     // The same install keeps its token.
