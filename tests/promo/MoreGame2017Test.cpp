@@ -52,7 +52,7 @@ TEST_F(MoreGame2017Test, TwoColumnsOfItemsAndTheContentHeightFollowTheCount) {
         SetUp();
         Picture("feat_f.jpg");
         Picture("out.jpg");
-        for (int k = 1; k < c.n; ++k) Picture("g" + std::to_string(k) + "_i.jpg");
+        for (int k = 1; k < c.n; ++k) Picture(std::string("g").append(std::to_string(k)).append("_i.jpg"));
         Run(Doc(std::to_string(c.n), c.n - 1));
         EXPECT_EQ(list->ContentScorller->sizeDelta, Vector2(0, c.height));
         ASSERT_EQ(list->items.size(), c.positions.size());
