@@ -12,6 +12,7 @@
 #include "game/ZelvoItem.h"
 #include "economy/PrizeManiger.h"
 #include "economy/ZelvoShop.h"
+#include "ads/JAdsHandler.h"
 #include "frontend/PopUpPage.h"
 #include "game/ZelvoGameController.h"
 #include "platform/Button.h"
@@ -30,6 +31,17 @@ constexpr float kLookAhead = 28;      // how far the bot looks for pursuers and 
 constexpr double kGiveUpGrace = 120;  // seconds a run may go on after the bot stops steering
 
 bool Active(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
+
+// The overlay counts as up while one of its full pages shows; the small banner alone leaves
+// the screen below usable.
+bool OverlayUp(const JAdsHandler* overlay) {
+    if (!overlay || !overlay->canvas_Ads || !overlay->canvas_Ads->enabled()) return false;
+    for (const Ref<GameObject>* page : {&overlay->bigAd, &overlay->exitPage, &overlay->exitpage2, &overlay->newsAdsAvailable,
+                                        &overlay->newsAdsUnAvailable, &overlay->freeCreditPage})
+        if (Active(*page)) return true;
+    return std::any_of(overlay->moreGameContent.begin(), overlay->moreGameContent.end(),
+                       [](const Ref<GameObject>& page) { return Active(page); });
+}
 
 // Buttons under a page, front-most first, that a player could press now.
 std::vector<Button*> PressableButtons(GameObject* page) {
@@ -114,6 +126,12 @@ void Autopilot::Drive() {
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     if (!game) return;
 
+    if (JAdsHandler* overlay = JAdsHandler::instance.Get(); OverlayUp(overlay)) {
+        // A promo page sits above everything: close it as a player would, or its picture
+        // takes every press meant for the menu below.
+        ClickFirst(overlay->gameObject, {"OnCloseBigAd", "OnCloseNewsAds", "HideAll"});
+        return;
+    }
     if (PopUpPage* popUp = PopUpPage::instance.Get(); popUp && Active(popUp->panel)) {
         // A message page covers the screen: read it and close it.
         ClickFirst(popUp->panel.Get(), {"SetActive=False"});

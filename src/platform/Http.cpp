@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -75,6 +77,24 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 bool SupportedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+// Names under the reserved .invalid domain never resolve, so they fail here without a lookup
+// leaving the machine; the product's unset addresses live there.
+bool ReservedInvalidHost(const std::string& url) {
+    CURLU* u = curl_url();
+    char* host = nullptr;
+    bool invalid = false;
+    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        std::string h = host;
+        std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!h.empty() && h.back() == '.') h.pop_back();
+        invalid = h == "invalid" || (h.size() > 8 && h.compare(h.size() - 8, 8, ".invalid") == 0);
+    }
+    curl_free(host);
+    curl_url_cleanup(u);
+    return invalid;
+}
+
 std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& form) {
     std::string out;
     for (const auto& [key, value] : form) {
@@ -127,6 +147,7 @@ void Start(Transfer& t, std::size_t cap) {
         return;
     }
     if (!SupportedScheme(t.request->url)) return Fail(t, "only http and https addresses are fetched");
+    if (ReservedInvalidHost(t.request->url)) return Fail(t, "Could not resolve host (reserved .invalid domain)");
     if (!s.multi) s.multi = curl_multi_init();
     t.easy = curl_easy_init();
     if (!s.multi || !t.easy) return Fail(t, "HTTP client unavailable");

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "../platform/MakerServer.h"
 #include "../platform/TempDir.h"
+#include "platform/SceneBuilder.h"
 
 namespace {
 
@@ -39,6 +41,24 @@ TEST(AutopilotAdsTest, VideosPayContinuesCoinsAndTheReportCountsThem) {
     int runContinues = 0;
     for (const auto& run : j["runs"]) runContinues += run["continues"].get<int>();
     EXPECT_EQ(runContinues, j["continuesByVideo"].get<int>());
+}
+
+// The sample maker folder brings the full-screen promo ad up over the menu: the bot closes it as
+// a player would (its first close tap opens the store page once), then plays on.
+TEST(AutopilotAdsTest, PromoPagesAreClosedAndDoNotSwallowThePresses) {
+    MakerServer maker(SceneBuilder::AssetsRoot() + "/maker");
+    ASSERT_TRUE(maker.running());
+    TempDir d;
+    const std::string report = (d.path / "report.json").string();
+    ASSERT_EQ(Zelvo("--headless --autopilot --runs 2 --seconds 40 --seed 7 --data-dir '" + d.path.string() +
+                    "' --maker " + maker.url() + " --report '" + report + "'"),
+              0);
+    std::ifstream in(report);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["runs"].size(), 2u);
+    EXPECT_GE(j["promoPagesShown"].value("bigAd", 0), 1) << "the sample content shows the big ad";
+    EXPECT_LE(j["linksOpened"].size(), 2u) << "at most the first close tap of each run opens a link";
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST_F(HttpTest, UnreachableAndUnsupportedAddressesFailQuickly) {
         EXPECT_FALSE(r.ok) << url;
         EXPECT_FALSE(r.error.empty()) << url;
     }
+    // The reserved domain is refused before any name lookup, in any spelling.
+    for (const char* url : {"https://ads.zelvo-games.invalid/config", "http://X.INVALID./a", "http://invalid/"}) {
+        const HttpResult r = Await(Http::Get(url));
+        EXPECT_NE(r.error.find("reserved .invalid domain"), std::string::npos) << url << ": " << r.error;
+    }
 }
 
 TEST_F(HttpTest, SimulatedTimeDecidesTheFrameEvenForASlowServer) {
