@@ -1,6 +1,8 @@
 # The two commands that matter: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 SEED ?= 7
+# Only the build's own lines, not make's directory changes.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build build-debug play test bench fuzz-config fuzz-scene clean
 .PHONY: fuzz-image fuzz-xml
