@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Transform.h"

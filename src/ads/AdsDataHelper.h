@@ -11,7 +11,7 @@
 #include "ads/VersionToDisable.h"
 #include "ads/VisitorDetail.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // The configuration text of one launch, parsed once into plain records that the ad and

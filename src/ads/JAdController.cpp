@@ -19,6 +19,7 @@
 #include "frontend/JNotification.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -31,6 +32,24 @@
 
 ZELVO_COMPONENT(JAdController);
 ZELVO_RESET_STATICS(JAdController::IsAdsdisable, JAdController::shouldEnableAds);
+
+void JAdController::Describe(Fields<JAdController>& f) {
+    f.field("defaultServerData", &JAdController::defaultServerData)
+        .field("lowestAndroidVersion", &JAdController::lowestAndroidVersion)
+        .field("adsParent", &JAdController::adsParent)
+        .field("gameServicesObject", &JAdController::gameServicesObject)
+        .field("notificationObject", &JAdController::notificationObject)
+        .field("analyticsObject", &JAdController::analyticsObject)
+        .field("facebookObject", &JAdController::facebookObject)
+        .message("ShowLoadingAds", &JAdController::ShowLoadingAds)
+        .message("ShowDirectAds", &JAdController::ShowDirectAds)
+        .message("ShowBanner", &JAdController::ShowBanner)
+        .message("HideBanner", &JAdController::HideBanner)
+        .message("ShowRewardedVideo", &JAdController::ShowRewardedVideo)
+        .message("InitializeAdsAfterAgeSelection", &JAdController::InitializeAdsAfterAgeSelection)
+        .message("SetIVRTimer", &JAdController::SetIVRTimer)
+        .message("AddPushWoosh", &JAdController::AddPushWoosh);
+}
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -88,23 +88,7 @@ public:
     void Showad();
     void Show0() {}
 
-    static void Describe(Fields<JAdController>& f) {
-        f.field("defaultServerData", &JAdController::defaultServerData)
-            .field("lowestAndroidVersion", &JAdController::lowestAndroidVersion)
-            .field("adsParent", &JAdController::adsParent)
-            .field("gameServicesObject", &JAdController::gameServicesObject)
-            .field("notificationObject", &JAdController::notificationObject)
-            .field("analyticsObject", &JAdController::analyticsObject)
-            .field("facebookObject", &JAdController::facebookObject)
-            .message("ShowLoadingAds", &JAdController::ShowLoadingAds)
-            .message("ShowDirectAds", &JAdController::ShowDirectAds)
-            .message("ShowBanner", &JAdController::ShowBanner)
-            .message("HideBanner", &JAdController::HideBanner)
-            .message("ShowRewardedVideo", &JAdController::ShowRewardedVideo)
-            .message("InitializeAdsAfterAgeSelection", &JAdController::InitializeAdsAfterAgeSelection)
-            .message("SetIVRTimer", &JAdController::SetIVRTimer)
-            .message("AddPushWoosh", &JAdController::AddPushWoosh);
-    }
+    static void Describe(Fields<JAdController>& f);
 
 private:
     enum class Ask { Interstitial, SkipVideo, Rewarded };

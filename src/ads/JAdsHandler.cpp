@@ -2,6 +2,7 @@
 
 #include "ads/AdsDataHelper.h"
 #include "ads/JAdController.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
 #include "platform/Time.h"
@@ -11,6 +12,36 @@
 #include "promo/SmallAd2017.h"
 
 ZELVO_COMPONENT(JAdsHandler);
+
+void JAdsHandler::Describe(Fields<JAdsHandler>& f) {
+    f.field("canvas_Ads", &JAdsHandler::canvas_Ads).field("jFacebook", &JAdsHandler::jFacebook)
+     .field("adsParent", &JAdsHandler::adsParent).field("gameServices", &JAdsHandler::gameServices)
+     .field("notifcation", &JAdsHandler::notifcation).field("firebaseManager", &JAdsHandler::firebaseManager)
+     .field("exitPage", &JAdsHandler::exitPage).field("bigAd", &JAdsHandler::bigAd)
+     .field("smallAd", &JAdsHandler::smallAd).field("camera_Ads", &JAdsHandler::camera_Ads)
+     .field("exitpage2", &JAdsHandler::exitpage2).field("freeCreditPage", &JAdsHandler::freeCreditPage)
+     .field("newsAdsAvailable", &JAdsHandler::newsAdsAvailable)
+     .field("newsAdsUnAvailable", &JAdsHandler::newsAdsUnAvailable)
+     .field("moreGameContent", &JAdsHandler::moreGameContent)
+     .field("exitPageInfoContent", &JAdsHandler::exitPageInfoContent)
+     .message("ShowCBannerAds", &JAdsHandler::ShowCBannerAds)
+     .message("ShowCBigAds", &JAdsHandler::ShowCBigAds)
+     .message("ShowNewsAds", &JAdsHandler::ShowNewsAds)
+     .message("ShowMoreGame", &JAdsHandler::ShowMoreGame)
+     .message("HideAll", &JAdsHandler::HideAll)
+     .message("ShowExitPage", &JAdsHandler::ShowExitPage)
+     .message("ShowExitPage2", &JAdsHandler::ShowExitPage2)
+     .message("ShowFreeCredit", &JAdsHandler::ShowFreeCredit)
+     .message("HideBanner", &JAdsHandler::HideBanner)
+     .message("OnCloseBigAd", &JAdsHandler::OnCloseBigAd)
+     .message("OnCloseNewsAds", &JAdsHandler::OnCloseNewsAds)
+     .message("OnShowInfoExitPage", &JAdsHandler::OnShowInfoExitPage)
+     .message("SetInfoContentVisibilityTo", &JAdsHandler::SetInfoContentVisibilityTo)
+     .message("OpenAppStore", &JAdsHandler::OpenAppStore)
+     .message("OpenUrl", &JAdsHandler::OpenUrl)
+     .message("ChangePositionOfCBanner", &JAdsHandler::ChangePositionOfCBanner)
+     .message("ResetIsShowing", &JAdsHandler::ResetIsShowing);
+}
 
 namespace {
 void SetActive(const Ref<GameObject>& obj, bool value) {

@@ -4,7 +4,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 class BigAd2017;
@@ -65,35 +65,7 @@ public:
     void ChangePositionOfCBanner(const std::string& type);
     void ResetIsShowing();
 
-    static void Describe(Fields<JAdsHandler>& f) {
-        f.field("canvas_Ads", &JAdsHandler::canvas_Ads).field("jFacebook", &JAdsHandler::jFacebook)
-         .field("adsParent", &JAdsHandler::adsParent).field("gameServices", &JAdsHandler::gameServices)
-         .field("notifcation", &JAdsHandler::notifcation).field("firebaseManager", &JAdsHandler::firebaseManager)
-         .field("exitPage", &JAdsHandler::exitPage).field("bigAd", &JAdsHandler::bigAd)
-         .field("smallAd", &JAdsHandler::smallAd).field("camera_Ads", &JAdsHandler::camera_Ads)
-         .field("exitpage2", &JAdsHandler::exitpage2).field("freeCreditPage", &JAdsHandler::freeCreditPage)
-         .field("newsAdsAvailable", &JAdsHandler::newsAdsAvailable)
-         .field("newsAdsUnAvailable", &JAdsHandler::newsAdsUnAvailable)
-         .field("moreGameContent", &JAdsHandler::moreGameContent)
-         .field("exitPageInfoContent", &JAdsHandler::exitPageInfoContent)
-         .message("ShowCBannerAds", &JAdsHandler::ShowCBannerAds)
-         .message("ShowCBigAds", &JAdsHandler::ShowCBigAds)
-         .message("ShowNewsAds", &JAdsHandler::ShowNewsAds)
-         .message("ShowMoreGame", &JAdsHandler::ShowMoreGame)
-         .message("HideAll", &JAdsHandler::HideAll)
-         .message("ShowExitPage", &JAdsHandler::ShowExitPage)
-         .message("ShowExitPage2", &JAdsHandler::ShowExitPage2)
-         .message("ShowFreeCredit", &JAdsHandler::ShowFreeCredit)
-         .message("HideBanner", &JAdsHandler::HideBanner)
-         .message("OnCloseBigAd", &JAdsHandler::OnCloseBigAd)
-         .message("OnCloseNewsAds", &JAdsHandler::OnCloseNewsAds)
-         .message("OnShowInfoExitPage", &JAdsHandler::OnShowInfoExitPage)
-         .message("SetInfoContentVisibilityTo", &JAdsHandler::SetInfoContentVisibilityTo)
-         .message("OpenAppStore", &JAdsHandler::OpenAppStore)
-         .message("OpenUrl", &JAdsHandler::OpenUrl)
-         .message("ChangePositionOfCBanner", &JAdsHandler::ChangePositionOfCBanner)
-         .message("ResetIsShowing", &JAdsHandler::ResetIsShowing);
-    }
+    static void Describe(Fields<JAdsHandler>& f);
 
 private:
     void HideAllToShow();

@@ -1,10 +1,19 @@
 #include "ads/JFacebookAds.h"
 
 #include "ads/JAds.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JFacebookAds);
+
+void JFacebookAds::Describe(Fields<JFacebookAds>& f) {
+    f.message("InitializeAll", &JFacebookAds::InitializeAll)
+        .message("LoadInterstitial", &JFacebookAds::LoadInterstitial)
+        .message("LoadRewardedVideo", &JFacebookAds::LoadRewardedVideo)
+        .message("ShowInterstitialAd", &JFacebookAds::ShowInterstitialAd)
+        .message("ShowRewardedVideo", &JFacebookAds::ShowRewardedVideo);
+}
 
 namespace {
 constexpr int kChildAge = 13;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/SandboxAdNetwork.h"
 
@@ -32,13 +32,7 @@ public:
     bool ShowInterstitialAd();
     bool ShowRewardedVideo();
 
-    static void Describe(Fields<JFacebookAds>& f) {
-        f.message("InitializeAll", &JFacebookAds::InitializeAll)
-            .message("LoadInterstitial", &JFacebookAds::LoadInterstitial)
-            .message("LoadRewardedVideo", &JFacebookAds::LoadRewardedVideo)
-            .message("ShowInterstitialAd", &JFacebookAds::ShowInterstitialAd)
-            .message("ShowRewardedVideo", &JFacebookAds::ShowRewardedVideo);
-    }
+    static void Describe(Fields<JFacebookAds>& f);
 
 private:
     static bool Child();

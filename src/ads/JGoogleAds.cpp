@@ -1,11 +1,21 @@
 #include "ads/JGoogleAds.h"
 
 #include "ads/JAds.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/SandboxAdScreen.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JGoogleAds);
+
+void JGoogleAds::Describe(Fields<JGoogleAds>& f) {
+    f.message("InitializeAll", &JGoogleAds::InitializeAll)
+        .message("ShowInterstitialAd", &JGoogleAds::ShowInterstitialAd)
+        .message("ShowSkipVideo", &JGoogleAds::ShowSkipVideo)
+        .message("ShowRewardedVideo", &JGoogleAds::ShowRewardedVideo)
+        .message("ShowBanner", &JGoogleAds::ShowBanner)
+        .message("HideBanner", &JGoogleAds::HideBanner);
+}
 
 namespace {
 constexpr int kChildAge = 13;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/SandboxAdNetwork.h"
 
@@ -40,14 +40,7 @@ public:
     void CreateBanner() {}
     void LoadRewardedVideo() {}
 
-    static void Describe(Fields<JGoogleAds>& f) {
-        f.message("InitializeAll", &JGoogleAds::InitializeAll)
-            .message("ShowInterstitialAd", &JGoogleAds::ShowInterstitialAd)
-            .message("ShowSkipVideo", &JGoogleAds::ShowSkipVideo)
-            .message("ShowRewardedVideo", &JGoogleAds::ShowRewardedVideo)
-            .message("ShowBanner", &JGoogleAds::ShowBanner)
-            .message("HideBanner", &JGoogleAds::HideBanner);
-    }
+    static void Describe(Fields<JGoogleAds>& f);
 
 private:
     bool initialized_ = false;

@@ -1,8 +1,13 @@
 #include "ads/JRewardVideoHandler.h"
 
+#include "platform/FieldCodecs.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JRewardVideoHandler);
+
+void JRewardVideoHandler::Describe(Fields<JRewardVideoHandler>& f) {
+    f.message("onAppLovinEventReceived", &JRewardVideoHandler::onAppLovinEventReceived);
+}
 
 void JRewardVideoHandler::Awake() { instance = this; }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // Receives the AppLovin network's event texts and pays out for the rewarding ones.
@@ -16,7 +16,5 @@ public:
     void onAppLovinEventReceived(const std::string& ev);
     bool ShowInterstitailAdAppLovin() { return false; }
 
-    static void Describe(Fields<JRewardVideoHandler>& f) {
-        f.message("onAppLovinEventReceived", &JRewardVideoHandler::onAppLovinEventReceived);
-    }
+    static void Describe(Fields<JRewardVideoHandler>& f);
 };

@@ -2,10 +2,20 @@
 
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
+#include "platform/FieldCodecs.h"
 #include "platform/SandboxAdNetwork.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JUnityAds);
+
+void JUnityAds::Describe(Fields<JUnityAds>& f) {
+    f.field("zoneId", &JUnityAds::zoneId)
+        .field("zoneIdNonRewarded", &JUnityAds::zoneIdNonRewarded)
+        .message("Initialize", &JUnityAds::Initialize)
+        .message("ShowRewardedVideo", &JUnityAds::ShowRewardedVideo)
+        .message("ShowInterstitialAd", &JUnityAds::ShowInterstitialAd)
+        .message("ShowSkipVideoAd", &JUnityAds::ShowSkipVideoAd);
+}
 
 namespace {
 constexpr int kChildAge = 13;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // The Unity Ads network's adapter. Its SDK keeps the placements "rewardedVideo", "video" and
@@ -27,12 +27,5 @@ public:
     void GiveRewards();
     bool isReadyAds();
 
-    static void Describe(Fields<JUnityAds>& f) {
-        f.field("zoneId", &JUnityAds::zoneId)
-            .field("zoneIdNonRewarded", &JUnityAds::zoneIdNonRewarded)
-            .message("Initialize", &JUnityAds::Initialize)
-            .message("ShowRewardedVideo", &JUnityAds::ShowRewardedVideo)
-            .message("ShowInterstitialAd", &JUnityAds::ShowInterstitialAd)
-            .message("ShowSkipVideoAd", &JUnityAds::ShowSkipVideoAd);
-    }
+    static void Describe(Fields<JUnityAds>& f);
 };

@@ -17,7 +17,7 @@
 #include "game/ZelvoGameController.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"

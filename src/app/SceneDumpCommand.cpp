@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneBuilder.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // The loaded tree of every template and scene as canonical JSON: each object with its name,
 // tag, layer, activity, transform and components, each component with the fields whose value

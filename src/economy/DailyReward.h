@@ -4,7 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"

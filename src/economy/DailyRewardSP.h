@@ -4,7 +4,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
@@ -23,9 +23,5 @@ public:
 
     void SetReward(int day, const std::string& volume, int currentNType);
 
-    static void Describe(Fields<DailyRewardSP>& f) {
-        f.field("dayTxt", &DailyRewardSP::dayTxt).field("volumeTxt", &DailyRewardSP::volumeTxt)
-         .field("imageType", &DailyRewardSP::imageType).field("anim", &DailyRewardSP::anim)
-         .field("claimedObj", &DailyRewardSP::claimedObj).field("unClaimedObj", &DailyRewardSP::unClaimedObj);
-    }
+    static void Describe(Fields<DailyRewardSP>& f);
 };

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/DeviceClock.h"
-#include "platform/Fields.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Prefs.h"
 
 ZELVO_COMPONENT(PrefSetUpManager);

@@ -7,6 +7,7 @@
 #include "game/ZelvoGameController.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -17,8 +17,5 @@ struct ShopItem {
     // Pro cars count as unlocked at all times.
     bool IsUnlocked(int index) const;
 
-    static void Describe(Fields<ShopItem>& f) {
-        f.field("itemIcon", &ShopItem::itemIcon).field("lockState", &ShopItem::lockState)
-         .field("price", &ShopItem::price);
-    }
+    static void Describe(Fields<ShopItem>& f);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
 

@@ -10,6 +10,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

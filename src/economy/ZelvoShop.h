@@ -4,7 +4,7 @@
 
 #include "economy/ShopItem.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"

@@ -1,9 +1,15 @@
 #include "frontend/InAppReviewManager.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(InAppReviewManager);
+
+void InAppReviewManager::Describe(Fields<InAppReviewManager>& f) {
+    f.message("LaunchIt", &InAppReviewManager::LaunchIt).message("Rate", &InAppReviewManager::Rate)
+     .message("RateIt", &InAppReviewManager::RateIt);
+}
 
 void InAppReviewManager::Awake() { instance = this; }
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/InAppReview.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -27,10 +27,7 @@ public:
     // The flow as one routine that waits for the sheet; it counts nothing.
     void RateIt();
 
-    static void Describe(Fields<InAppReviewManager>& f) {
-        f.message("LaunchIt", &InAppReviewManager::LaunchIt).message("Rate", &InAppReviewManager::Rate)
-         .message("RateIt", &InAppReviewManager::RateIt);
-    }
+    static void Describe(Fields<InAppReviewManager>& f);
 
 private:
     Routine FinishLaunch();

@@ -7,6 +7,7 @@
 #include "frontend/JNotification.h"
 #include "platform/Button.h"
 #include "platform/EngineStatics.h"
+#include "platform/FieldCodecs.h"
 #include "platform/LinkOpener.h"
 #include "platform/PrefTransaction.h"
 #include "platform/Random.h"
@@ -14,6 +15,17 @@
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JFreeCredit);
+
+void JFreeCredit::Describe(Fields<JFreeCredit>& f) {
+    f.field("subscribeYT", &JFreeCredit::subscribeYT).field("signInG", &JFreeCredit::signInG)
+     .field("signInF", &JFreeCredit::signInF).field("watchBtn", &JFreeCredit::watchBtn)
+     .field("youTubeVideoUrl", &JFreeCredit::youTubeVideoUrl)
+     .message("OnYoutubeSubscribeBy", &JFreeCredit::OnYoutubeSubscribeBy)
+     .message("WatchYouTubeVideo", &JFreeCredit::WatchYouTubeVideo)
+     .message("CheckCreditStuff", &JFreeCredit::CheckCreditStuff)
+     .message("SubscribeSuccessfully", &JFreeCredit::SubscribeSuccessfully);
+}
+
 ZELVO_RESET_WITH([] { JFreeCredit::OnSubscribed = SubscribedEvent{}; });
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/Button.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // Callbacks without arguments and result, by the id Add hands out, so a listener can take its
@@ -53,13 +53,5 @@ public:
     void CheckCreditStuff();
     void SubscribeSuccessfully();
 
-    static void Describe(Fields<JFreeCredit>& f) {
-        f.field("subscribeYT", &JFreeCredit::subscribeYT).field("signInG", &JFreeCredit::signInG)
-         .field("signInF", &JFreeCredit::signInF).field("watchBtn", &JFreeCredit::watchBtn)
-         .field("youTubeVideoUrl", &JFreeCredit::youTubeVideoUrl)
-         .message("OnYoutubeSubscribeBy", &JFreeCredit::OnYoutubeSubscribeBy)
-         .message("WatchYouTubeVideo", &JFreeCredit::WatchYouTubeVideo)
-         .message("CheckCreditStuff", &JFreeCredit::CheckCreditStuff)
-         .message("SubscribeSuccessfully", &JFreeCredit::SubscribeSuccessfully);
-    }
+    static void Describe(Fields<JFreeCredit>& f);
 };

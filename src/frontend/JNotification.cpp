@@ -3,11 +3,19 @@
 #include "ads/AdsDataHelper.h"
 #include "economy/PrefKeys.h"
 #include "platform/DeviceClock.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Prefs.h"
 #include "platform/Routine.h"
 #include "platform/Toast.h"
 
 ZELVO_COMPONENT(JNotification);
+
+void JNotification::Describe(Fields<JNotification>& f) {
+    f.field("manager", &JNotification::manager)
+        .message("InitializeNotification", &JNotification::InitializeNotification)
+        .message("SetEngagementNotification", &JNotification::SetEngagementNotification)
+        .message("ToastMessage", &JNotification::ToastMessage);
+}
 
 namespace {
 struct Reminder {

@@ -5,7 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/DateTimeText.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/LocalNotificationService.h"
 #include "platform/Ref.h"
 
@@ -38,12 +38,7 @@ public:
     void ScheduleDailyRewardReminder();
     void ToastMessage(const std::string& msg);
 
-    static void Describe(Fields<JNotification>& f) {
-        f.field("manager", &JNotification::manager)
-            .message("InitializeNotification", &JNotification::InitializeNotification)
-            .message("SetEngagementNotification", &JNotification::SetEngagementNotification)
-            .message("ToastMessage", &JNotification::ToastMessage);
-    }
+    static void Describe(Fields<JNotification>& f);
 
 private:
     int deliveredHandler = 0;

@@ -4,11 +4,16 @@
 #include <utility>
 
 #include "platform/Button.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(OfferButton);
+
+void OfferButton::Describe(Fields<OfferButton>& f) {
+    f.field("offer", &OfferButton::offer).message("Take", &OfferButton::Take);
+}
 
 namespace {
 constexpr std::array<std::pair<const char*, void (*)()>, 9> kOffers{{

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // A button of a scene page that starts one of the facade's offers or services, which live in
 // the services root where scene files cannot point: "WhatsAppGroupShareToGetCoins",
@@ -18,5 +18,5 @@ public:
 
     static bool IsKnown(const std::string& name);
 
-    static void Describe(Fields<OfferButton>& f) { f.field("offer", &OfferButton::offer).message("Take", &OfferButton::Take); }
+    static void Describe(Fields<OfferButton>& f);
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "frontend/ePopUpType.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -9,7 +9,5 @@ struct PopUpContenttData {
     ePopUpType popUpType = ePopUpType::insufficientCoins;
     Ref<GameObject> page;
 
-    static void Describe(Fields<PopUpContenttData>& f) {
-        f.field("popUpType", &PopUpContenttData::popUpType).field("page", &PopUpContenttData::page);
-    }
+    static void Describe(Fields<PopUpContenttData>& f);
 };

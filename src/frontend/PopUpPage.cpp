@@ -1,8 +1,14 @@
 #include "frontend/PopUpPage.h"
 
+#include "platform/FieldCodecs.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(PopUpPage);
+
+void PopUpPage::Describe(Fields<PopUpPage>& f) {
+    f.field("popUp", &PopUpPage::popUp).field("panel", &PopUpPage::panel)
+     .message("ShowPopUp", &PopUpPage::ShowPopUp).message("ButtonReview", &PopUpPage::ButtonReview);
+}
 
 void PopUpPage::Awake() { instance = this; }
 

@@ -4,7 +4,7 @@
 #include "frontend/PopUpContenttData.h"
 #include "frontend/ePopUpType.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -22,8 +22,5 @@ public:
     void ShowPopUp(ePopUpType popUpTyp);
     void ButtonReview();
 
-    static void Describe(Fields<PopUpPage>& f) {
-        f.field("popUp", &PopUpPage::popUp).field("panel", &PopUpPage::panel)
-         .message("ShowPopUp", &PopUpPage::ShowPopUp).message("ButtonReview", &PopUpPage::ButtonReview);
-    }
+    static void Describe(Fields<PopUpPage>& f);
 };

@@ -1,10 +1,19 @@
 #include "frontend/ScaleInOut.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Transform.h"
 
 ZELVO_COMPONENT(ScaleInOut);
+
+void ScaleInOut::Describe(Fields<ScaleInOut>& f) {
+    f.field("xVal", &ScaleInOut::xVal).field("Yval", &ScaleInOut::Yval).field("time", &ScaleInOut::time)
+     .field("xEaseType", &ScaleInOut::xEaseType).field("yEaseType", &ScaleInOut::yEaseType)
+     .field("val", &ScaleInOut::val)
+     .message("StartRandomSize", &ScaleInOut::StartRandomSize).message("SizeX", &ScaleInOut::SizeX)
+     .message("SizeY", &ScaleInOut::SizeY);
+}
 
 void ScaleInOut::Awake() { val = Random::Range(0, 2); }
 

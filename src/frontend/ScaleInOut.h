@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Tween.h"
 
 // An endless pulse between the normal size and (xVal, Yval); the depth scale is left alone.
@@ -23,13 +23,7 @@ public:
     void SizeX();
     void SizeY();
 
-    static void Describe(Fields<ScaleInOut>& f) {
-        f.field("xVal", &ScaleInOut::xVal).field("Yval", &ScaleInOut::Yval).field("time", &ScaleInOut::time)
-         .field("xEaseType", &ScaleInOut::xEaseType).field("yEaseType", &ScaleInOut::yEaseType)
-         .field("val", &ScaleInOut::val)
-         .message("StartRandomSize", &ScaleInOut::StartRandomSize).message("SizeX", &ScaleInOut::SizeX)
-         .message("SizeY", &ScaleInOut::SizeY);
-    }
+    static void Describe(Fields<ScaleInOut>& f);
 
 private:
     void ScaleTo(float x, float y, EaseType ease, void (ScaleInOut::*next)());

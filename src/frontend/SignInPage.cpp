@@ -4,6 +4,7 @@
 #include "ads/JAds.h"
 #include "economy/PrefKeys.h"
 #include "platform/Application.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
@@ -12,6 +13,16 @@
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(SignInPage);
+
+void SignInPage::Describe(Fields<SignInPage>& f) {
+    f.field("privacyPage", &SignInPage::privacyPage).field("signInPage", &SignInPage::signInPage)
+     .field("loadingObj", &SignInPage::loadingObj).field("otherLoadingObj", &SignInPage::otherLoadingObj)
+     .field("isGoogleServicesAvailable", &SignInPage::isGoogleServicesAvailable)
+     .message("Continue", &SignInPage::Continue).message("onSigIn", &SignInPage::onSigIn)
+     .message("OnCallBackSignWithGoogle", &SignInPage::OnCallBackSignWithGoogle)
+     .message("OnGuest", &SignInPage::OnGuest).message("Close", &SignInPage::Close)
+     .message("TermsOfUse", &SignInPage::TermsOfUse).message("PrivacyPolicy", &SignInPage::PrivacyPolicy);
+}
 
 namespace {
 constexpr float kLoadingSeconds = 3;

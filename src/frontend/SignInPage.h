@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -34,15 +34,7 @@ public:
     void TermsOfUse();
     void PrivacyPolicy();
 
-    static void Describe(Fields<SignInPage>& f) {
-        f.field("privacyPage", &SignInPage::privacyPage).field("signInPage", &SignInPage::signInPage)
-         .field("loadingObj", &SignInPage::loadingObj).field("otherLoadingObj", &SignInPage::otherLoadingObj)
-         .field("isGoogleServicesAvailable", &SignInPage::isGoogleServicesAvailable)
-         .message("Continue", &SignInPage::Continue).message("onSigIn", &SignInPage::onSigIn)
-         .message("OnCallBackSignWithGoogle", &SignInPage::OnCallBackSignWithGoogle)
-         .message("OnGuest", &SignInPage::OnGuest).message("Close", &SignInPage::Close)
-         .message("TermsOfUse", &SignInPage::TermsOfUse).message("PrivacyPolicy", &SignInPage::PrivacyPolicy);
-    }
+    static void Describe(Fields<SignInPage>& f);
 
 private:
     Routine LoadGame();

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Input.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
@@ -10,6 +11,10 @@
 #include "services/JServicesRoot.h"
 
 ZELVO_COMPONENT(SplashLoader);
+
+void SplashLoader::Describe(Fields<SplashLoader>& f) {
+    f.field("bg", &SplashLoader::bg).field("adsParents", &SplashLoader::adsParents);
+}
 
 namespace {
 constexpr float kSplashSeconds = 4;

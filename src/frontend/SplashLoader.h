@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -18,9 +18,7 @@ public:
 
     void Start() override;
 
-    static void Describe(Fields<SplashLoader>& f) {
-        f.field("bg", &SplashLoader::bg).field("adsParents", &SplashLoader::adsParents);
-    }
+    static void Describe(Fields<SplashLoader>& f);
 
 private:
     Routine LoadSignIn();

@@ -2,11 +2,16 @@
 
 #include "frontend/JFreeCredit.h"
 #include "platform/Button.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(SubscribeButton);
+
+void SubscribeButton::Describe(Fields<SubscribeButton>& f) {
+    f.message("SubscribeNow", &SubscribeButton::SubscribeNow).message("OnSubscribed", &SubscribeButton::OnSubscribed);
+}
 
 void SubscribeButton::Start() {
     Button* button = GetComponent<Button>();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // A stand-alone subscribe control for any screen: starts the facade's channel offer and goes
 // out of use once the channel counts as subscribed.
@@ -14,9 +14,7 @@ public:
     void SubscribeNow();
     void OnSubscribed();
 
-    static void Describe(Fields<SubscribeButton>& f) {
-        f.message("SubscribeNow", &SubscribeButton::SubscribeNow).message("OnSubscribed", &SubscribeButton::OnSubscribed);
-    }
+    static void Describe(Fields<SubscribeButton>& f);
 
 private:
     int listener_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FieldCodecs.h"
 #include "platform/Image.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
@@ -9,6 +10,15 @@
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoAnimateColors);
+
+void ZelvoAnimateColors::Describe(Fields<ZelvoAnimateColors>& f) {
+    f.field("colorList", &ZelvoAnimateColors::colorList).field("colorIndex", &ZelvoAnimateColors::colorIndex)
+     .field("changeTime", &ZelvoAnimateColors::changeTime)
+     .field("changeTimeCount", &ZelvoAnimateColors::changeTimeCount)
+     .field("changeSpeed", &ZelvoAnimateColors::changeSpeed).field("isPaused", &ZelvoAnimateColors::isPaused)
+     .field("isLooping", &ZelvoAnimateColors::isLooping).field("randomColor", &ZelvoAnimateColors::randomColor)
+     .message("SetColor", &ZelvoAnimateColors::SetColor).message("Pause", &ZelvoAnimateColors::Pause);
+}
 
 template <class Fn>
 void ZelvoAnimateColors::ForEachTarget(Fn&& fn) {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // Steps an element's colour through a list, blending toward each one in turn.
@@ -25,14 +25,7 @@ public:
     void SetColor();
     void Pause(bool pauseState);
 
-    static void Describe(Fields<ZelvoAnimateColors>& f) {
-        f.field("colorList", &ZelvoAnimateColors::colorList).field("colorIndex", &ZelvoAnimateColors::colorIndex)
-         .field("changeTime", &ZelvoAnimateColors::changeTime)
-         .field("changeTimeCount", &ZelvoAnimateColors::changeTimeCount)
-         .field("changeSpeed", &ZelvoAnimateColors::changeSpeed).field("isPaused", &ZelvoAnimateColors::isPaused)
-         .field("isLooping", &ZelvoAnimateColors::isLooping).field("randomColor", &ZelvoAnimateColors::randomColor)
-         .message("SetColor", &ZelvoAnimateColors::SetColor).message("Pause", &ZelvoAnimateColors::Pause);
-    }
+    static void Describe(Fields<ZelvoAnimateColors>& f);
 
 private:
     // Every colour target present: a 3D renderer's material, a UI image, a UI text.

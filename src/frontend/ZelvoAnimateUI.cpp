@@ -1,8 +1,16 @@
 #include "frontend/ZelvoAnimateUI.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoAnimateUI);
+
+void ZelvoAnimateUI::Describe(Fields<ZelvoAnimateUI>& f) {
+    f.field("introAnimation", &ZelvoAnimateUI::introAnimation)
+     .field("playOnEnabled", &ZelvoAnimateUI::playOnEnabled)
+     .field("animationObject", &ZelvoAnimateUI::animationObject)
+     .message("PlayAnimation", &ZelvoAnimateUI::PlayAnimation);
+}
 
 void ZelvoAnimateUI::Awake() {
     currentTime = previousTime = Time::realtimeSinceStartup;

@@ -3,7 +3,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // Plays a UI element's intro on real time, so that it runs while the game is paused.
@@ -25,12 +25,7 @@ public:
 
     void PlayAnimation();
 
-    static void Describe(Fields<ZelvoAnimateUI>& f) {
-        f.field("introAnimation", &ZelvoAnimateUI::introAnimation)
-         .field("playOnEnabled", &ZelvoAnimateUI::playOnEnabled)
-         .field("animationObject", &ZelvoAnimateUI::animationObject)
-         .message("PlayAnimation", &ZelvoAnimateUI::PlayAnimation);
-    }
+    static void Describe(Fields<ZelvoAnimateUI>& f);
 
 private:
     float ClipLength() const;

@@ -3,6 +3,7 @@
 #include "economy/PrefKeys.h"
 #include "platform/AudioSource.h"
 #include "platform/EngineStatics.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Prefs.h"
@@ -11,6 +12,10 @@
 
 ZELVO_COMPONENT(ZelvoAudioControl);
 ZELVO_RESET_STATICS(ZelvoAudioControl::currentSoundVolume, ZelvoAudioControl::currentMusicVolume);
+
+void ZelvoAudioControl::Describe(Fields<ZelvoAudioControl>& f) {
+    f.message("ToggleMusic", &ZelvoAudioControl::ToggleMusic).message("ToggleSound", &ZelvoAudioControl::ToggleSound);
+}
 
 namespace {
 AudioSource* MusicSource() {

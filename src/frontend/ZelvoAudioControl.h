@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // The music switch and the sound switch: restore the stored volumes, label themselves and
 // flip the volumes on click. The music object (tag "Music") gets the music volume directly;
@@ -17,9 +17,7 @@ public:
     // Flips the music as well, as the sound switch always has.
     void ToggleSound();
 
-    static void Describe(Fields<ZelvoAudioControl>& f) {
-        f.message("ToggleMusic", &ZelvoAudioControl::ToggleMusic).message("ToggleSound", &ZelvoAudioControl::ToggleSound);
-    }
+    static void Describe(Fields<ZelvoAudioControl>& f);
 
 private:
     // The switch's label and tint for a state.

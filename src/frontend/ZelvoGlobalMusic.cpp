@@ -1,9 +1,14 @@
 #include "frontend/ZelvoGlobalMusic.h"
 
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 
 ZELVO_COMPONENT(ZelvoGlobalMusic);
+
+void ZelvoGlobalMusic::Describe(Fields<ZelvoGlobalMusic>& f) {
+    f.field("musicTag", &ZelvoGlobalMusic::musicTag).field("instanceTime", &ZelvoGlobalMusic::instanceTime);
+}
 
 void ZelvoGlobalMusic::Awake() {
     const auto music = GameObject::FindGameObjectsWithTag(musicTag);

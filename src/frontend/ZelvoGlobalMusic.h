@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // The background music object: the first one lives for the whole process, later ones that
 // scenes bring along remove themselves, so the music plays on across scene loads.
@@ -15,7 +15,5 @@ public:
     void Awake() override;
     void Start() override;
 
-    static void Describe(Fields<ZelvoGlobalMusic>& f) {
-        f.field("musicTag", &ZelvoGlobalMusic::musicTag).field("instanceTime", &ZelvoGlobalMusic::instanceTime);
-    }
+    static void Describe(Fields<ZelvoGlobalMusic>& f);
 };

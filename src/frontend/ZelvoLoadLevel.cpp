@@ -2,12 +2,25 @@
 
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/LinkOpener.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoLoadLevel);
+
+void ZelvoLoadLevel::Describe(Fields<ZelvoLoadLevel>& f) {
+    f.field("loadDelay", &ZelvoLoadLevel::loadDelay).field("urlName", &ZelvoLoadLevel::urlName)
+     .field("levelName", &ZelvoLoadLevel::levelName).field("soundLoad", &ZelvoLoadLevel::soundLoad)
+     .field("soundSource", &ZelvoLoadLevel::soundSource).field("transition", &ZelvoLoadLevel::transition)
+     .field("loadOnClick", &ZelvoLoadLevel::loadOnClick)
+     .message("LoadLevel", &ZelvoLoadLevel::LoadLevel).message("RestartLevel", &ZelvoLoadLevel::RestartLevel)
+     .message("LoadURL", &ZelvoLoadLevel::LoadURL).message("ShowTransition", &ZelvoLoadLevel::ShowTransition)
+     .message("ExecuteLoadLevel", &ZelvoLoadLevel::ExecuteLoadLevel)
+     .message("ExecuteRestartLevel", &ZelvoLoadLevel::ExecuteRestartLevel)
+     .message("ExecuteLoadURL", &ZelvoLoadLevel::ExecuteLoadURL);
+}
 
 void ZelvoLoadLevel::Start() {
     if (!loadOnClick) return;

@@ -3,7 +3,7 @@
 
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // A button's way out: load a named scene, reload the current one or open an address, after a
@@ -31,17 +31,7 @@ public:
     void ExecuteRestartLevel();
     void ExecuteLoadURL();
 
-    static void Describe(Fields<ZelvoLoadLevel>& f) {
-        f.field("loadDelay", &ZelvoLoadLevel::loadDelay).field("urlName", &ZelvoLoadLevel::urlName)
-         .field("levelName", &ZelvoLoadLevel::levelName).field("soundLoad", &ZelvoLoadLevel::soundLoad)
-         .field("soundSource", &ZelvoLoadLevel::soundSource).field("transition", &ZelvoLoadLevel::transition)
-         .field("loadOnClick", &ZelvoLoadLevel::loadOnClick)
-         .message("LoadLevel", &ZelvoLoadLevel::LoadLevel).message("RestartLevel", &ZelvoLoadLevel::RestartLevel)
-         .message("LoadURL", &ZelvoLoadLevel::LoadURL).message("ShowTransition", &ZelvoLoadLevel::ShowTransition)
-         .message("ExecuteLoadLevel", &ZelvoLoadLevel::ExecuteLoadLevel)
-         .message("ExecuteRestartLevel", &ZelvoLoadLevel::ExecuteRestartLevel)
-         .message("ExecuteLoadURL", &ZelvoLoadLevel::ExecuteLoadURL);
-    }
+    static void Describe(Fields<ZelvoLoadLevel>& f);
 
 private:
     // Undoes a pause and plays the click sound: the start of every way out.

@@ -1,11 +1,19 @@
 #include "frontend/ZelvoPlaySound.h"
 
 #include "platform/Button.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoPlaySound);
+
+void ZelvoPlaySound::Describe(Fields<ZelvoPlaySound>& f) {
+    f.field("sound", &ZelvoPlaySound::sound).field("soundSourceTag", &ZelvoPlaySound::soundSourceTag)
+     .field("playOnStart", &ZelvoPlaySound::playOnStart).field("playOnClick", &ZelvoPlaySound::playOnClick)
+     .field("pitchRange", &ZelvoPlaySound::pitchRange)
+     .message("PlayCurrentSound", &ZelvoPlaySound::PlayCurrentSound).message("PlaySound", &ZelvoPlaySound::PlaySound);
+}
 
 void ZelvoPlaySound::Start() {
     if (playOnStart) PlayCurrentSound();

@@ -3,7 +3,7 @@
 
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 // A sound effect played once, on start or on the button's click, on the audio source of the
@@ -23,10 +23,5 @@ public:
     void PlayCurrentSound();
     void PlaySound(const AudioClip& clip);
 
-    static void Describe(Fields<ZelvoPlaySound>& f) {
-        f.field("sound", &ZelvoPlaySound::sound).field("soundSourceTag", &ZelvoPlaySound::soundSourceTag)
-         .field("playOnStart", &ZelvoPlaySound::playOnStart).field("playOnClick", &ZelvoPlaySound::playOnClick)
-         .field("pitchRange", &ZelvoPlaySound::pitchRange)
-         .message("PlayCurrentSound", &ZelvoPlaySound::PlayCurrentSound).message("PlaySound", &ZelvoPlaySound::PlaySound);
-    }
+    static void Describe(Fields<ZelvoPlaySound>& f);
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
@@ -11,7 +11,5 @@ public:
 
     void OnEnable() override;
 
-    static void Describe(Fields<ZelvoSelectButton>& f) {
-        f.field("selectedButton", &ZelvoSelectButton::selectedButton);
-    }
+    static void Describe(Fields<ZelvoSelectButton>& f);
 };

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // The pages of the shared pop-up panel; the gaps are pages this game does not use.
 enum class ePopUpType : std::int32_t {

@@ -4,11 +4,23 @@
 #include "game/ZelvoGameController.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(BulletFire);
+
+void BulletFire::Describe(Fields<BulletFire>& f) {
+    f.field("speed", &BulletFire::speed)
+     .field("timetaken", &BulletFire::timetaken)
+     .field("damage", &BulletFire::damage)
+     .field("hitEffect", &BulletFire::hitEffect)
+     .field("removeOnHit", &BulletFire::removeOnHit)
+     .field("auto", &BulletFire::autoForward)
+     .field("randomRotation", &BulletFire::randomRotation)
+     .message("ResetColor", &BulletFire::ResetColor);
+}
 
 void BulletFire::Awake() {
     timetaken = Time::time;

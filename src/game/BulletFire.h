@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 class ZelvoGameController;
@@ -24,14 +24,5 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void ResetColor();
 
-    static void Describe(Fields<BulletFire>& f) {
-        f.field("speed", &BulletFire::speed)
-         .field("timetaken", &BulletFire::timetaken)
-         .field("damage", &BulletFire::damage)
-         .field("hitEffect", &BulletFire::hitEffect)
-         .field("removeOnHit", &BulletFire::removeOnHit)
-         .field("auto", &BulletFire::autoForward)
-         .field("randomRotation", &BulletFire::randomRotation)
-         .message("ResetColor", &BulletFire::ResetColor);
-    }
+    static void Describe(Fields<BulletFire>& f);
 };

@@ -2,10 +2,19 @@
 
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(CarFireController);
 ZELVO_RESET_STATICS(CarFireController::gameController);
+
+void CarFireController::Describe(Fields<CarFireController>& f) {
+    f.field("firepoint", &CarFireController::firepoint)
+     .field("effect", &CarFireController::effect)
+     .field("firetime", &CarFireController::firetime)
+     .field("prefabbullet", &CarFireController::prefabbullet)
+     .message("firebullet", &CarFireController::firebullet);
+}
 
 void CarFireController::Awake() {
     gameController = ZelvoGameController::instance ? ZelvoGameController::instance.Get()

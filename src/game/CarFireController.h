@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 
@@ -21,11 +21,5 @@ public:
     void Update() override;
     void firebullet();
 
-    static void Describe(Fields<CarFireController>& f) {
-        f.field("firepoint", &CarFireController::firepoint)
-         .field("effect", &CarFireController::effect)
-         .field("firetime", &CarFireController::firetime)
-         .field("prefabbullet", &CarFireController::prefabbullet)
-         .message("firebullet", &CarFireController::firebullet);
-    }
+    static void Describe(Fields<CarFireController>& f);
 };

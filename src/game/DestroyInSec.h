@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // Removes its object 2 seconds after creation.
 class DestroyInSec : public Component {

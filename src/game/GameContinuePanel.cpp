@@ -2,10 +2,16 @@
 
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(GameContinuePanel);
 ZELVO_RESET_STATICS(GameContinuePanel::stopTimer);
+
+void GameContinuePanel::Describe(Fields<GameContinuePanel>& f) {
+    f.field("fillBar", &GameContinuePanel::fillBar)
+     .message("ContinueGame", &GameContinuePanel::ContinueGame).message("CloseBtn", &GameContinuePanel::CloseBtn);
+}
 
 namespace {
 // A full bar lasts 5 seconds of scaled time.

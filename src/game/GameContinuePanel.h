@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
 
@@ -16,8 +16,5 @@ public:
     void ContinueGame();
     void CloseBtn();
 
-    static void Describe(Fields<GameContinuePanel>& f) {
-        f.field("fillBar", &GameContinuePanel::fillBar)
-         .message("ContinueGame", &GameContinuePanel::ContinueGame).message("CloseBtn", &GameContinuePanel::CloseBtn);
-    }
+    static void Describe(Fields<GameContinuePanel>& f);
 };

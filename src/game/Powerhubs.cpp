@@ -9,12 +9,21 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(Powerhubs);
+
+void Powerhubs::Describe(Fields<Powerhubs>& f) {
+    f.field("powername", &Powerhubs::powername).field("freaseobject", &Powerhubs::freaseobject)
+     .field("canfrease", &Powerhubs::canfrease).field("shield", &Powerhubs::shield)
+     .field("freastime", &Powerhubs::freastime).field("currentTime", &Powerhubs::currentTime)
+     .field("_startTime", &Powerhubs::_startTime).field("freas", &Powerhubs::freas)
+     .message("SetFrease", &Powerhubs::SetFrease).message("Checkfreaseobject", &Powerhubs::Checkfreaseobject);
+}
 
 namespace {
 // The shield bubble sits over the car's roof.

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 class ZelvoGameController;
@@ -31,13 +31,7 @@ public:
     void SetFrease();
     void Checkfreaseobject();
 
-    static void Describe(Fields<Powerhubs>& f) {
-        f.field("powername", &Powerhubs::powername).field("freaseobject", &Powerhubs::freaseobject)
-         .field("canfrease", &Powerhubs::canfrease).field("shield", &Powerhubs::shield)
-         .field("freastime", &Powerhubs::freastime).field("currentTime", &Powerhubs::currentTime)
-         .field("_startTime", &Powerhubs::_startTime).field("freas", &Powerhubs::freas)
-         .message("SetFrease", &Powerhubs::SetFrease).message("Checkfreaseobject", &Powerhubs::Checkfreaseobject);
-    }
+    static void Describe(Fields<Powerhubs>& f);
 
 private:
     // The reaction of this kind to the player car driving through it.

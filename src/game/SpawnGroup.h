@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -16,9 +16,5 @@ struct SpawnGroup {
     // Minimum (x) and maximum (y) distance from the centre.
     Vector2 spawnObjectDistance{10, 20};
 
-    static void Describe(Fields<SpawnGroup>& f) {
-        f.field("spawnObjects", &SpawnGroup::spawnObjects).field("spawnRate", &SpawnGroup::spawnRate)
-         .field("spawnRateCount", &SpawnGroup::spawnRateCount).field("spawnIndex", &SpawnGroup::spawnIndex)
-         .field("spawnObjectDistance", &SpawnGroup::spawnObjectDistance);
-    }
+    static void Describe(Fields<SpawnGroup>& f);
 };

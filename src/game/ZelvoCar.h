@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"
@@ -92,61 +92,7 @@ public:
     void StartFiretimer();
     void firebullet();
 
-    static void Describe(Fields<ZelvoCar>& f) {
-        f.field("thisTransform", &ZelvoCar::thisTransform)
-         .field("targetPosition", &ZelvoCar::targetPosition)
-         .field("forwardPoint", &ZelvoCar::forwardPoint)
-         .field("speed", &ZelvoCar::speed)
-         .field("rotateSpeed", &ZelvoCar::rotateSpeed)
-         .field("driftAngle", &ZelvoCar::driftAngle)
-         .field("leanAngle", &ZelvoCar::leanAngle)
-         .field("rightAngle", &ZelvoCar::rightAngle)
-         .field("chassis", &ZelvoCar::chassis)
-         .field("wheels", &ZelvoCar::wheels)
-         .field("frontWheels", &ZelvoCar::frontWheels)
-         .field("index", &ZelvoCar::index)
-         .field("speedVariation", &ZelvoCar::speedVariation)
-         .field("chaseAngle", &ZelvoCar::chaseAngle)
-         .field("chaseAngleRange", &ZelvoCar::chaseAngleRange)
-         .field("avoidObstacles", &ZelvoCar::avoidObstacles)
-         .field("detectAngle", &ZelvoCar::detectAngle)
-         .field("detectDistance", &ZelvoCar::detectDistance)
-         .field("health", &ZelvoCar::health)
-         .field("healthMax", &ZelvoCar::healthMax)
-         .field("healthBar", &ZelvoCar::healthBar)
-         .field("healthBarFill", &ZelvoCar::healthBarFill)
-         .field("hurtDelay", &ZelvoCar::hurtDelay)
-         .field("hurtDelayCount", &ZelvoCar::hurtDelayCount)
-         .field("hurtFlashColor", &ZelvoCar::hurtFlashColor)
-         .field("damage", &ZelvoCar::damage)
-         .field("hitEffect", &ZelvoCar::hitEffect)
-         .field("deathEffect", &ZelvoCar::deathEffect)
-         .field("isAlive", &ZelvoCar::isAlive)
-         .field("shield", &ZelvoCar::shield)
-         .field("sheldtime", &ZelvoCar::sheldtime)
-         .field("shieldIsActive", &ZelvoCar::shieldIsActive)
-         .field("currentTime", &ZelvoCar::currentTime)
-         .field("_startTime", &ZelvoCar::_startTime)
-         .field("onfire", &ZelvoCar::onfire)
-         .field("firetime", &ZelvoCar::firetime)
-         .field("currentTimefire", &ZelvoCar::currentTimefire)
-         .field("fireStartTime", &ZelvoCar::fireStartTime)
-         .field("timetofire", &ZelvoCar::timetofire)
-         .field("giftcar", &ZelvoCar::giftcar)
-         .message("Rotate", &ZelvoCar::Rotate)
-         .message("DetectGround", &ZelvoCar::DetectGround)
-         .message("ChangeHealth", &ZelvoCar::ChangeHealth)
-         .message("DelayedDie", &ZelvoCar::DelayedDie)
-         .message("Die", &ZelvoCar::Die)
-         .message("ShowContinuePage", &ZelvoCar::ShowContinuePage)
-         .message("ContinueGame", &ZelvoCar::ContinueGame)
-         .message("FailGame", &ZelvoCar::FailGame)
-         .message("Setshield", &ZelvoCar::Setshield)
-         .message("SetFire", &ZelvoCar::SetFire)
-         .message("Startshieldtimer", &ZelvoCar::Startshieldtimer)
-         .message("StartFiretimer", &ZelvoCar::StartFiretimer)
-         .message("firebullet", &ZelvoCar::firebullet);
-    }
+    static void Describe(Fields<ZelvoCar>& f);
 
 private:
     bool IsPlayer() const;

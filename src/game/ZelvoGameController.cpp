@@ -17,6 +17,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

@@ -5,7 +5,7 @@
 #include "ads/eJAdsPage.h"
 #include "platform/AudioSource.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"

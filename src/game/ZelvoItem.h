@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 class ZelvoGameController;
@@ -21,9 +21,5 @@ public:
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
 
-    static void Describe(Fields<ZelvoItem>& f) {
-        f.field("touchFunction", &ZelvoItem::touchFunction).field("functionParameter", &ZelvoItem::functionParameter)
-         .field("functionTarget", &ZelvoItem::functionTarget).field("pickupEffect", &ZelvoItem::pickupEffect)
-         .field("randomRotation", &ZelvoItem::randomRotation);
-    }
+    static void Describe(Fields<ZelvoItem>& f);
 };

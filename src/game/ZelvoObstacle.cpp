@@ -3,10 +3,17 @@
 #include "game/ZelvoCar.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 
 ZELVO_COMPONENT(ZelvoObstacle);
+
+void ZelvoObstacle::Describe(Fields<ZelvoObstacle>& f) {
+    f.field("damage", &ZelvoObstacle::damage).field("hitEffect", &ZelvoObstacle::hitEffect)
+     .field("removeOnHit", &ZelvoObstacle::removeOnHit).field("randomRotation", &ZelvoObstacle::randomRotation)
+     .message("ResetColor", &ZelvoObstacle::ResetColor);
+}
 
 void ZelvoObstacle::Start() {
     transform()->Rotate(Vector3(0, Random::Range(-randomRotation, randomRotation), 0), Space::World);

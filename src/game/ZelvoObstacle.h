@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // Takes health from any car touching it, at every physics step of the contact.
@@ -14,9 +14,5 @@ public:
     void OnTriggerStay(Collider& other) override;
     void ResetColor();
 
-    static void Describe(Fields<ZelvoObstacle>& f) {
-        f.field("damage", &ZelvoObstacle::damage).field("hitEffect", &ZelvoObstacle::hitEffect)
-         .field("removeOnHit", &ZelvoObstacle::removeOnHit).field("randomRotation", &ZelvoObstacle::randomRotation)
-         .message("ResetColor", &ZelvoObstacle::ResetColor);
-    }
+    static void Describe(Fields<ZelvoObstacle>& f);
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // Removes its object a set time after it starts. Removing this component first keeps the object:
 // a pickup that goes on working after it was touched (a shield worn, a trap holding a car) outlives
@@ -11,8 +11,5 @@ public:
     void Start() override;
     void Remove();
 
-    static void Describe(Fields<ZelvoRemoveAfterTime>& f) {
-        f.field("removeAfterTime", &ZelvoRemoveAfterTime::removeAfterTime)
-         .message("Remove", &ZelvoRemoveAfterTime::Remove);
-    }
+    static void Describe(Fields<ZelvoRemoveAfterTime>& f);
 };

@@ -2,12 +2,21 @@
 
 #include "game/ZelvoGameController.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 
 ZELVO_COMPONENT(ZelvoSpawnAroundObject);
 ZELVO_RESET_STATICS(ZelvoSpawnAroundObject::gameController);
+
+void ZelvoSpawnAroundObject::Describe(Fields<ZelvoSpawnAroundObject>& f) {
+    f.field("spawnAroundTag", &ZelvoSpawnAroundObject::spawnAroundTag)
+     .field("spawnAroundObject", &ZelvoSpawnAroundObject::spawnAroundObject)
+     .field("isSpawning", &ZelvoSpawnAroundObject::isSpawning)
+     .field("spawnGroups", &ZelvoSpawnAroundObject::spawnGroups)
+     .field("index", &ZelvoSpawnAroundObject::index);
+}
 
 void ZelvoSpawnAroundObject::Start() {
     if (!gameController) gameController = FindObjectOfType<ZelvoGameController>();

@@ -4,7 +4,7 @@
 
 #include "game/SpawnGroup.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -27,11 +27,5 @@ public:
 
     void Spawn(const std::vector<Ref<GameObject>>& spawnArray, int spawnIndex, Vector2 spawnGap);
 
-    static void Describe(Fields<ZelvoSpawnAroundObject>& f) {
-        f.field("spawnAroundTag", &ZelvoSpawnAroundObject::spawnAroundTag)
-         .field("spawnAroundObject", &ZelvoSpawnAroundObject::spawnAroundObject)
-         .field("isSpawning", &ZelvoSpawnAroundObject::isSpawning)
-         .field("spawnGroups", &ZelvoSpawnAroundObject::spawnGroups)
-         .field("index", &ZelvoSpawnAroundObject::index);
-    }
+    static void Describe(Fields<ZelvoSpawnAroundObject>& f);
 };

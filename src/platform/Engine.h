@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
-// The full field header, while game components still write Describe bodies in their headers.
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"

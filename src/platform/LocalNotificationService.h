@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/LocalNotification.h"
 #include "platform/Ref.h"
 #include "platform/ServiceEvent.h"

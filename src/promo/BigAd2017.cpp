@@ -3,11 +3,19 @@
 #include "ads/AdsDataHelper.h"
 #include "ads/JAdsHandler.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "promo/JMoreGameList.h"
 #include "promo/PromoPicture.h"
 #include "promo/PromoSources.h"
 
 ZELVO_COMPONENT(BigAd2017);
+
+void BigAd2017::Describe(Fields<BigAd2017>& f) {
+    f.field("GuiTextuerHolder", &BigAd2017::GuiTextuerHolder).field("playMod", &BigAd2017::playMod)
+     .field("canclickable", &BigAd2017::canclickable).field("bigAdPic", &BigAd2017::bigAdPic)
+     .field("newsAdPic", &BigAd2017::newsAdPic).field("checkNowNewsButton", &BigAd2017::checkNowNewsButton)
+     .message("OpenAd", &BigAd2017::OpenAd).message("OpenUrl", &BigAd2017::OpenUrl);
+}
 
 void BigAd2017::Awake() {
     // A copy of a template would otherwise share the template's lists.

@@ -5,7 +5,7 @@
 
 #include "platform/Button.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -44,12 +44,7 @@ public:
     void CallBackFinishWork();
     void AddImages();
 
-    static void Describe(Fields<BigAd2017>& f) {
-        f.field("GuiTextuerHolder", &BigAd2017::GuiTextuerHolder).field("playMod", &BigAd2017::playMod)
-         .field("canclickable", &BigAd2017::canclickable).field("bigAdPic", &BigAd2017::bigAdPic)
-         .field("newsAdPic", &BigAd2017::newsAdPic).field("checkNowNewsButton", &BigAd2017::checkNowNewsButton)
-         .message("OpenAd", &BigAd2017::OpenAd).message("OpenUrl", &BigAd2017::OpenUrl);
-    }
+    static void Describe(Fields<BigAd2017>& f);
 
 private:
     Routine DownloadRoutine();

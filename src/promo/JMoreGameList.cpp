@@ -1,12 +1,21 @@
 #include "promo/JMoreGameList.h"
 
 #include "ads/AdsDataHelper.h"
+#include "platform/FieldCodecs.h"
 #include "promo/PictureDownload.h"
 #include "promo/PromoPicture.h"
 #include "promo/PromoSources.h"
 #include "promo/SmallAd2017.h"
 
 ZELVO_COMPONENT(JMoreGameList);
+
+void JMoreGameList::Describe(Fields<JMoreGameList>& f) {
+    f.field("GuiTextuerHolder", &JMoreGameList::GuiTextuerHolder)
+     .field("exitSprite", &JMoreGameList::exitSprite).field("featureSprite", &JMoreGameList::featureSprite)
+     .field("moreGameIcons", &JMoreGameList::moreGameIcons).field("exitPics", &JMoreGameList::exitPics)
+     .field("downloadPics", &JMoreGameList::downloadPics)
+     .message("OpenGame", &JMoreGameList::OpenGame).message("OpenUrl", &JMoreGameList::OpenUrl);
+}
 
 void JMoreGameList::Awake() {
     instance = this;

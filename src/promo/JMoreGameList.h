@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -57,13 +57,7 @@ public:
     void SetExitPic();
     void AddToScroller();
 
-    static void Describe(Fields<JMoreGameList>& f) {
-        f.field("GuiTextuerHolder", &JMoreGameList::GuiTextuerHolder)
-         .field("exitSprite", &JMoreGameList::exitSprite).field("featureSprite", &JMoreGameList::featureSprite)
-         .field("moreGameIcons", &JMoreGameList::moreGameIcons).field("exitPics", &JMoreGameList::exitPics)
-         .field("downloadPics", &JMoreGameList::downloadPics)
-         .message("OpenGame", &JMoreGameList::OpenGame).message("OpenUrl", &JMoreGameList::OpenUrl);
-    }
+    static void Describe(Fields<JMoreGameList>& f);
 
 private:
     static JMoreGameClass FromDetail(const MoreGameDetail& d);

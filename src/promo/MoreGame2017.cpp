@@ -4,6 +4,7 @@
 
 #include "ads/JAds.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/TextFormat.h"
 #include "promo/PromoPicture.h"
@@ -11,6 +12,14 @@
 #include "promo/SmallAd2017.h"
 
 ZELVO_COMPONENT(MoreGame2017);
+
+void MoreGame2017::Describe(Fields<MoreGame2017>& f) {
+    f.field("ContentScorller", &MoreGame2017::ContentScorller).field("ParentObj", &MoreGame2017::ParentObj)
+     .field("MObj", &MoreGame2017::MObj).field("GuiTextuerHolder", &MoreGame2017::GuiTextuerHolder)
+     .field("url", &MoreGame2017::url).field("images_Link", &MoreGame2017::images_Link)
+     .field("market_Link", &MoreGame2017::market_Link).field("exitSprite", &MoreGame2017::exitSprite)
+     .field("featureSprite", &MoreGame2017::featureSprite).message("OpenUrl", &MoreGame2017::OpenUrl);
+}
 
 namespace {
 constexpr float kColumnX = 402;

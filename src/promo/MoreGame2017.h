@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Ref.h"
@@ -58,13 +58,7 @@ public:
     void SetExitPic();
     void AddToScroller();
 
-    static void Describe(Fields<MoreGame2017>& f) {
-        f.field("ContentScorller", &MoreGame2017::ContentScorller).field("ParentObj", &MoreGame2017::ParentObj)
-         .field("MObj", &MoreGame2017::MObj).field("GuiTextuerHolder", &MoreGame2017::GuiTextuerHolder)
-         .field("url", &MoreGame2017::url).field("images_Link", &MoreGame2017::images_Link)
-         .field("market_Link", &MoreGame2017::market_Link).field("exitSprite", &MoreGame2017::exitSprite)
-         .field("featureSprite", &MoreGame2017::featureSprite).message("OpenUrl", &MoreGame2017::OpenUrl);
-    }
+    static void Describe(Fields<MoreGame2017>& f);
 
 private:
     Routine FetchRoutine(std::shared_ptr<const XmlDocument> doc);

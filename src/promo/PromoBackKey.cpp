@@ -2,10 +2,16 @@
 
 #include "ads/JAdsHandler.h"
 #include "platform/Application.h"
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 
 ZELVO_COMPONENT(PromoBackKey);
+
+void PromoBackKey::Describe(Fields<PromoBackKey>& f) {
+    f.field("backButton", &PromoBackKey::backButton).field("menuPath", &PromoBackKey::menuPath)
+     .message("Quit", &PromoBackKey::Quit);
+}
 
 void PromoBackKey::Update() {
     if (!Input::GetButtonDown(backButton)) return;

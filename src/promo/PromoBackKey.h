@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // The phone's back key on the overlay: in the menu it offers the exit pages, turn about;
@@ -18,8 +18,5 @@ public:
     // The exit pages' quit button.
     void Quit();
 
-    static void Describe(Fields<PromoBackKey>& f) {
-        f.field("backButton", &PromoBackKey::backButton).field("menuPath", &PromoBackKey::menuPath)
-         .message("Quit", &PromoBackKey::Quit);
-    }
+    static void Describe(Fields<PromoBackKey>& f);
 };

@@ -1,5 +1,6 @@
 #include "promo/SmallAd2017.h"
 
+#include "platform/FieldCodecs.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "promo/JMoreGameList.h"
@@ -7,6 +8,11 @@
 #include "promo/PromoSources.h"
 
 ZELVO_COMPONENT(SmallAd2017);
+
+void SmallAd2017::Describe(Fields<SmallAd2017>& f) {
+    f.field("adPic", &SmallAd2017::adPic)
+     .message("Close", &SmallAd2017::Close).message("OpenUrl", &SmallAd2017::OpenUrl);
+}
 
 void SmallAd2017::Awake() { instance = this; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
@@ -26,8 +26,5 @@ public:
     void DeTween();
     void OpenUrl(const std::string& url);
 
-    static void Describe(Fields<SmallAd2017>& f) {
-        f.field("adPic", &SmallAd2017::adPic)
-         .message("Close", &SmallAd2017::Close).message("OpenUrl", &SmallAd2017::OpenUrl);
-    }
+    static void Describe(Fields<SmallAd2017>& f);
 };

@@ -13,6 +13,7 @@
 #include "game/ZelvoGameController.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
 #include "platform/PrefTransaction.h"
@@ -24,6 +25,10 @@
 ZELVO_COMPONENT(JAllCalls);
 ZELVO_RESET_STATICS(JAllCalls::bigAdShownedCount, JAllCalls::isTestMode, JAllCalls::freeCreditType,
                     JAllCalls::nativeOutTime, JAllCalls::subscriptionCount, JAllCalls::videoCallbackCount);
+
+void JAllCalls::Describe(Fields<JAllCalls>& f) {
+    f.message("ToastMessage", &JAllCalls::ToastMessage);
+}
 
 namespace {
 constexpr int kDefaultAge = 22;

@@ -4,7 +4,7 @@
 
 #include "ads/eJAdsPage.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // The single entry point from screens and gameplay to ads, game services, sharing,
@@ -127,7 +127,5 @@ private:
     static void ReturnFromSubscribe(float away);
 
 public:
-    static void Describe(Fields<JAllCalls>& f) {
-        f.message("ToastMessage", &JAllCalls::ToastMessage);
-    }
+    static void Describe(Fields<JAllCalls>& f);
 };

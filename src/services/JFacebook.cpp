@@ -1,9 +1,23 @@
 #include "services/JFacebook.h"
 
 #include "platform/Application.h"
+#include "platform/FieldCodecs.h"
 #include "platform/ShareSheet.h"
 
 ZELVO_COMPONENT(JFacebook);
+
+void JFacebook::Describe(Fields<JFacebook>& f) {
+    f.field("icon", &JFacebook::icon)
+        .message("OnShareNative", &JFacebook::OnShareNative)
+        .message("PostMsg", &JFacebook::PostMsg)
+        .message("OnInit", &JFacebook::OnInit)
+        .message("SignIn", &JFacebook::SignIn)
+        .message("SignOut", &JFacebook::SignOut)
+        .message("LoadUserData", &JFacebook::LoadUserData)
+        .message("LoadFriendsInfo", &JFacebook::LoadFriendsInfo)
+        .message("GetFriendsList", &JFacebook::GetFriendsList)
+        .message("PostWithAuthCheck", &JFacebook::PostWithAuthCheck);
+}
 
 namespace {
 constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=";

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 // Social features; the working one is the native share sheet, which invites friends with
@@ -32,16 +32,5 @@ public:
     // The store link and the invitation, as the share sheet receives them.
     static std::string ShareText();
 
-    static void Describe(Fields<JFacebook>& f) {
-        f.field("icon", &JFacebook::icon)
-            .message("OnShareNative", &JFacebook::OnShareNative)
-            .message("PostMsg", &JFacebook::PostMsg)
-            .message("OnInit", &JFacebook::OnInit)
-            .message("SignIn", &JFacebook::SignIn)
-            .message("SignOut", &JFacebook::SignOut)
-            .message("LoadUserData", &JFacebook::LoadUserData)
-            .message("LoadFriendsInfo", &JFacebook::LoadFriendsInfo)
-            .message("GetFriendsList", &JFacebook::GetFriendsList)
-            .message("PostWithAuthCheck", &JFacebook::PostWithAuthCheck);
-    }
+    static void Describe(Fields<JFacebook>& f);
 };

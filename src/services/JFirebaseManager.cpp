@@ -2,10 +2,26 @@
 
 #include "platform/Analytics.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
 
 ZELVO_COMPONENT(JFirebaseManager);
+
+void JFirebaseManager::Describe(Fields<JFirebaseManager>& f) {
+    f.field("tokenText", &JFirebaseManager::tokenText)
+        .field("messgeText", &JFirebaseManager::messgeText)
+        .message("EnableMessaging", &JFirebaseManager::EnableMessaging)
+        .message("SetRemoteDefaultValues", &JFirebaseManager::SetRemoteDefaultValues)
+        .message("GetRemoteValue", &JFirebaseManager::GetRemoteValue)
+        .message("GetFirebaseSetValue", &JFirebaseManager::GetFirebaseSetValue)
+        .message("AnalyticEvent1", &JFirebaseManager::AnalyticEvent1)
+        .message("AnalyticEventScore", &JFirebaseManager::AnalyticEventScore)
+        .message("AnalyticEventLevelUp", &JFirebaseManager::AnalyticEventLevelUp)
+        .message("AnalyticEventProgress", &JFirebaseManager::AnalyticEventProgress)
+        .message("AnalyticEventError", &JFirebaseManager::AnalyticEventError)
+        .message("AnalyticEventClaimReward", &JFirebaseManager::AnalyticEventClaimReward);
+}
 
 namespace {
 Routine WaitNothing() { co_await Seconds(0); }

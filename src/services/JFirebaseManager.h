@@ -4,7 +4,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Messaging.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
@@ -44,20 +44,7 @@ public:
     void AnalyticEventError(const std::string& error);
     void AnalyticEventClaimReward(const std::string& reward);
 
-    static void Describe(Fields<JFirebaseManager>& f) {
-        f.field("tokenText", &JFirebaseManager::tokenText)
-            .field("messgeText", &JFirebaseManager::messgeText)
-            .message("EnableMessaging", &JFirebaseManager::EnableMessaging)
-            .message("SetRemoteDefaultValues", &JFirebaseManager::SetRemoteDefaultValues)
-            .message("GetRemoteValue", &JFirebaseManager::GetRemoteValue)
-            .message("GetFirebaseSetValue", &JFirebaseManager::GetFirebaseSetValue)
-            .message("AnalyticEvent1", &JFirebaseManager::AnalyticEvent1)
-            .message("AnalyticEventScore", &JFirebaseManager::AnalyticEventScore)
-            .message("AnalyticEventLevelUp", &JFirebaseManager::AnalyticEventLevelUp)
-            .message("AnalyticEventProgress", &JFirebaseManager::AnalyticEventProgress)
-            .message("AnalyticEventError", &JFirebaseManager::AnalyticEventError)
-            .message("AnalyticEventClaimReward", &JFirebaseManager::AnalyticEventClaimReward);
-    }
+    static void Describe(Fields<JFirebaseManager>& f);
 
 private:
     int tokenHandler = 0;

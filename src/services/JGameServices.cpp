@@ -4,10 +4,25 @@
 #include <string>
 
 #include "ads/JAds.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 #include "services/JAllCalls.h"
 
 ZELVO_COMPONENT(JGameServices);
+
+void JGameServices::Describe(Fields<JGameServices>& f) {
+    f.message("SignIn", &JGameServices::SignIn)
+        .message("SubmitScore", &JGameServices::SubmitScore)
+        .message("UnlockAchivements", &JGameServices::UnlockAchivements)
+        .message("ShowLeaderBoard", &JGameServices::ShowLeaderBoard)
+        .message("ShowAchivements", &JGameServices::ShowAchivements)
+        .message("SignOut", &JGameServices::SignOut)
+        .message("ResetAllAchivements", &JGameServices::ResetAllAchivements)
+        .message("ShowGPlus", &JGameServices::ShowGPlus)
+        .message("HideGplus", &JGameServices::HideGplus)
+        .message("Initialize", &JGameServices::Initialize)
+        .message("SignInInteractivity", &JGameServices::SignInInteractivity);
+}
 
 void JGameServices::Awake() { instance = this; }
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/LocalGameServices.h"
 #include "platform/Ref.h"
 
@@ -35,17 +35,5 @@ public:
     void Initialize();
     void SignInInteractivity();
 
-    static void Describe(Fields<JGameServices>& f) {
-        f.message("SignIn", &JGameServices::SignIn)
-            .message("SubmitScore", &JGameServices::SubmitScore)
-            .message("UnlockAchivements", &JGameServices::UnlockAchivements)
-            .message("ShowLeaderBoard", &JGameServices::ShowLeaderBoard)
-            .message("ShowAchivements", &JGameServices::ShowAchivements)
-            .message("SignOut", &JGameServices::SignOut)
-            .message("ResetAllAchivements", &JGameServices::ResetAllAchivements)
-            .message("ShowGPlus", &JGameServices::ShowGPlus)
-            .message("HideGplus", &JGameServices::HideGplus)
-            .message("Initialize", &JGameServices::Initialize)
-            .message("SignInInteractivity", &JGameServices::SignInInteractivity);
-    }
+    static void Describe(Fields<JGameServices>& f);
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 
 // The menu's way to the game services' screens: its buttons call these through the facade,
 // which lives on the services root outside the gameplay scene.
@@ -9,8 +9,5 @@ public:
     void ShowLeaderboard();
     void ShowAchivements();
 
-    static void Describe(Fields<JGameServicesButtons>& f) {
-        f.message("ShowLeaderboard", &JGameServicesButtons::ShowLeaderboard)
-            .message("ShowAchivements", &JGameServicesButtons::ShowAchivements);
-    }
+    static void Describe(Fields<JGameServicesButtons>& f);
 };

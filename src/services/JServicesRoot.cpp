@@ -2,10 +2,15 @@
 
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Log.h"
 
 ZELVO_COMPONENT(JServicesRoot);
 ZELVO_RESET_STATICS(JServicesRoot::placed);
+
+void JServicesRoot::Describe(Fields<JServicesRoot>& f) {
+    f.field("root", &JServicesRoot::root);
+}
 
 void JServicesRoot::Awake() {
     if (placed) return;

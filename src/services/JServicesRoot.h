@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/FieldDecl.h"
 #include "platform/Ref.h"
 
 class GameObject;
@@ -20,5 +20,5 @@ public:
 
     void Awake() override;
 
-    static void Describe(Fields<JServicesRoot>& f) { f.field("root", &JServicesRoot::root); }
+    static void Describe(Fields<JServicesRoot>& f);
 };

@@ -4,6 +4,7 @@
 
 #include "../platform/EngineTestSupport.h"
 #include "platform/DeviceClock.h"
+#include "platform/FieldCodecs.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
 #include "platform/SceneBuilder.h"

@@ -10,6 +10,7 @@
 #include "game/ZelvoGameController.h"
 #include "game/ZelvoItem.h"
 #include "platform/BoxCollider.h"
+#include "platform/FieldCodecs.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"

@@ -8,6 +8,7 @@
 #include "platform/AppFocus.h"
 #include "platform/Application.h"
 #include "platform/Component.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Input.h"
 #include "platform/ShareSheet.h"
 #include "platform/Time.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "MakerServer.h"
 #include "TempDir.h"
 #include "platform/Engine.h"
+#include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 
 namespace {

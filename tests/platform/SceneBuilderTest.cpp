@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "platform/FieldCodecs.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SceneManager.h"
 
