@@ -7,28 +7,11 @@
 #include <sys/wait.h>
 
 #include "../platform/TempDir.h"
+#include "ZelvoProcess.h"
 
 // The daily calendar over three sessions of the real executable on one data folder, each at a
 // clock given with --now: the autopilot claims whatever a player could claim.
 namespace {
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result Zelvo(const std::string& args) {
-    const std::string command = std::string(ZELVO_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 class DailyRewardRunTest : public ::testing::Test {
 protected:
     // The claims of one autopilot session, as "day:coins" entries.

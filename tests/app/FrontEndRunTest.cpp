@@ -10,26 +10,9 @@
 #include <sys/wait.h>
 
 #include "../platform/TempDir.h"
+#include "ZelvoProcess.h"
 
 namespace {
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result Zelvo(const std::string& args) {
-    const std::string command = std::string(ZELVO_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 std::string Slurp(const std::filesystem::path& p) {
