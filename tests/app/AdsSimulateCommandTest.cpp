@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../platform/TempDir.h"
+#include "ZelvoProcess.h"
 
 namespace {
 
@@ -42,16 +43,11 @@ protected:
     SimRun Simulate(const std::string& config, const std::string& script, const std::string& flags = "") {
         std::ofstream(dir / "config.txt", std::ios::binary) << config;
         std::ofstream(dir / "script.txt") << script;
-        const std::string command = std::string(ZELVO_BINARY) + " ads simulate '" + (dir / "config.txt").string() + "' '" +
-                                    (dir / "script.txt").string() + "' " + flags + " 2>&1";
+        const Result run = Zelvo("ads simulate '" + (dir / "config.txt").string() + "' '" + (dir / "script.txt").string() +
+                                 "' " + flags);
         SimRun r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        std::array<char, 4096> buf{};
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.code = run.code;
+        r.out = run.out;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
             const json j = json::parse(line, nullptr, false);

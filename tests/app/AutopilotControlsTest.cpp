@@ -11,30 +11,13 @@
 
 #include "../platform/TempDir.h"
 #include "BuildInfo.h"
+#include "ZelvoProcess.h"
 
 // The bot presses only controls the scene has; content without one of them fails the session loudly.
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result Zelvo(const std::string& env, const std::string& args) {
-    const std::string command = env + " " + std::string(ZELVO_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 json* Child(json& node, const std::string& name) {
     for (json& c : node["children"])

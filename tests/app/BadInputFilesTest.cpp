@@ -10,28 +10,11 @@
 
 #include "../platform/TempDir.h"
 #include "platform/SceneBuilder.h"
+#include "ZelvoProcess.h"
 
 // Broken scene, template and recording files, through the real executable: one line, a clear exit
 // code, never a crash.
 namespace {
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result Zelvo(const std::string& env, const std::string& args) {
-    const std::string command = env + " " + std::string(ZELVO_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 void Write(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p) << text;

@@ -15,22 +15,11 @@
 
 #include "../platform/TempDir.h"
 #include "platform/CrashReporter.h"
+#include "ZelvoProcess.h"
 
 extern char** environ;
 
 namespace {
-
-std::string Zelvo(const std::string& args) {
-    const std::string command = std::string(ZELVO_BINARY) + " " + args + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
-    return out;
-}
 
 TEST(CrashReportCommandTest, AKilledGameLeavesAReportThatTheNextStartMentions) {
     TempDir dir;
@@ -69,10 +58,10 @@ TEST(CrashReportCommandTest, AKilledGameLeavesAReportThatTheNextStartMentions) {
     EXPECT_NE(report.str().find("signal 11 SIGSEGV"), std::string::npos) << report.str();
     EXPECT_NE(report.str().find("Menu Page"), std::string::npos) << "the game's own last lines";
 
-    const std::string next = Zelvo("--headless --frames 30 --dev --maker http://127.0.0.1:9 --data-dir '" + folder + "'");
+    const std::string next = Zelvo("--headless --frames 30 --dev --maker http://127.0.0.1:9 --data-dir '" + folder + "'").out;
     EXPECT_NE(next.find("An earlier run crashed; its crash report is " + reports[0].string()), std::string::npos)
         << next.substr(0, 3000);
-    const std::string third = Zelvo("--headless --frames 30 --dev --maker http://127.0.0.1:9 --data-dir '" + folder + "'");
+    const std::string third = Zelvo("--headless --frames 30 --dev --maker http://127.0.0.1:9 --data-dir '" + folder + "'").out;
     EXPECT_EQ(third.find("An earlier run crashed"), std::string::npos) << "mentioned once";
 }
 

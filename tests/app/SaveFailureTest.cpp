@@ -10,32 +10,16 @@
 
 #include "../platform/TempDir.h"
 #include "platform/DataFolderLock.h"
+#include "ZelvoProcess.h"
 
 // What the player and QA meet when the data folder refuses writes or is taken, through the
 // real executable on real files.
 namespace {
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result Sh(const std::string& command) {
-    Result r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 std::string Quote(const fs::path& p) { return std::string("'").append(p.string()).append("'"); }
 
-std::string Zelvo(const std::string& args) { return std::string(ZELVO_BINARY) + " " + args; }
+std::string ZelvoCommand(const std::string& args) { return std::string(ZELVO_BINARY) + " " + args; }
 
 bool Has(const Result& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
@@ -46,10 +30,10 @@ protected:
         if (geteuid() != 0) return;
         if (Sh("command -v setpriv").code != 0) GTEST_SKIP() << "running as root without setpriv";
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        if (Sh(prefix + Zelvo("--version")).code != 0) GTEST_SKIP() << "\"nobody\" cannot run the build here";
+        if (Sh(prefix + ZelvoCommand("--version")).code != 0) GTEST_SKIP() << "\"nobody\" cannot run the build here";
         fs::permissions(d.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
-    Result Run(const std::string& args) { return Sh(prefix + Zelvo(args + " --data-dir " + Quote(data))); }
+    Result Run(const std::string& args) { return Sh(prefix + ZelvoCommand(args + " --data-dir " + Quote(data))); }
     void GiveAway() {
         if (prefix.empty()) return;
         for (const fs::path& p : {data, data / "prefs.sqlite", data / "zelvo.lock"})
@@ -62,7 +46,7 @@ protected:
 };
 
 TEST_F(PermissionTest, ReadOnlyFileKeepsItsValuesAndEveryWriteFailsOutLoud) {
-    ASSERT_EQ(Sh(Zelvo("prefs set Money int 6500 --data-dir " + Quote(data))).code, 0);
+    ASSERT_EQ(Sh(ZelvoCommand("prefs set Money int 6500 --data-dir " + Quote(data))).code, 0);
     GiveAway();
     fs::permissions(data / "prefs.sqlite", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -89,14 +73,14 @@ TEST_F(PermissionTest, StoreThatCannotBeOpenedRunsOnDefaultsAndFailsAtTheEnd) {
     EXPECT_EQ(Run("prefs set Money int 1").code, 1);
 
     fs::permissions(data, fs::perms::owner_all);
-    ASSERT_EQ(Sh(Zelvo("prefs set Money int 9 --data-dir " + Quote(data))).code, 0);
+    ASSERT_EQ(Sh(ZelvoCommand("prefs set Money int 9 --data-dir " + Quote(data))).code, 0);
     GiveAway();
     fs::permissions(data / "prefs.sqlite", fs::perms::none);
     const Result file = Run("--headless --frames 30");
     EXPECT_EQ(file.code, 1) << file.out;
     EXPECT_TRUE(Has(file, "zelvo: progress was not saved: the save file cannot be opened")) << file.out;
     fs::permissions(data / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Sh(Zelvo("prefs get Money --data-dir " + Quote(data))).out, "9\n") << "the file was left alone";
+    EXPECT_EQ(Sh(ZelvoCommand("prefs get Money --data-dir " + Quote(data))).out, "9\n") << "the file was left alone";
 }
 
 // A filesystem of its own in a private mount namespace, filled up; skipped where the test may
@@ -105,11 +89,11 @@ TEST(FullDiskTest, WritesOnAFullDiskFailAndTheValuesOnDiskStay) {
     TempDir d;
     const std::string dir = Quote(d.path);
     const std::string script = "mount -t tmpfs -o size=160k tmpfs " + dir + " || exit 99; " +
-                               Zelvo("prefs set Money int 5 --data-dir " + dir) + " >/dev/null || exit 98; " +
+                               ZelvoCommand("prefs set Money int 5 --data-dir " + dir) + " >/dev/null || exit 98; " +
                                "head -c 1M /dev/zero > " + dir + "/fill 2>/dev/null; " +
-                               Zelvo("prefs set Money int 6 --data-dir " + dir) + "; echo \"set=\\$?\"; " +
-                               Zelvo("--headless --frames 30 --data-dir " + dir) + "; echo \"run=\\$?\"; " +
-                               "rm " + dir + "/fill; " + Zelvo("prefs get Money --data-dir " + dir);
+                               ZelvoCommand("prefs set Money int 6 --data-dir " + dir) + "; echo \"set=\\$?\"; " +
+                               ZelvoCommand("--headless --frames 30 --data-dir " + dir) + "; echo \"run=\\$?\"; " +
+                               "rm " + dir + "/fill; " + ZelvoCommand("prefs get Money --data-dir " + dir);
     const Result r = Sh("unshare -m sh -c \"" + script + "\"");
     if (r.code == 99 || (r.code != 0 && !Has(r, "set="))) GTEST_SKIP() << "no private filesystem here: " << r.out;
     EXPECT_TRUE(Has(r, "prefs set: \"Money\" was not saved")) << r.out;
@@ -129,7 +113,7 @@ TEST_F(FolderLockTest, ASecondGameNamesTheHolderAndExitsTwo) {
     std::string error;
     ASSERT_TRUE(DataFolderLock::Acquire(d.path, std::chrono::milliseconds(0), error)) << error;
     for (const char* args : {"--headless --frames 5", "--headless --autopilot --seconds 1"}) {
-        const Result r = Sh(Zelvo(std::string(args) + " --data-dir " + Quote(d.path)));
+        const Result r = Sh(ZelvoCommand(std::string(args) + " --data-dir " + Quote(d.path)));
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_TRUE(Has(r, "is in use by process " + std::to_string(getpid()))) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -140,7 +124,7 @@ TEST_F(FolderLockTest, ASecondGameNamesTheHolderAndExitsTwo) {
 TEST_F(FolderLockTest, PrefsCommandsWaitForTheGameAndFailClearlyWhenItStays) {
     std::string error;
     ASSERT_TRUE(DataFolderLock::Acquire(d.path, std::chrono::milliseconds(0), error)) << error;
-    const Result held = Sh(Zelvo("prefs set Money int 5 --data-dir " + Quote(d.path)));
+    const Result held = Sh(ZelvoCommand("prefs set Money int 5 --data-dir " + Quote(d.path)));
     EXPECT_EQ(held.code, 2);
     EXPECT_TRUE(Has(held, "is in use by process " + std::to_string(getpid()))) << held.out;
 
@@ -148,10 +132,10 @@ TEST_F(FolderLockTest, PrefsCommandsWaitForTheGameAndFailClearlyWhenItStays) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         DataFolderLock::Release();
     });
-    const Result waited = Sh(Zelvo("prefs set Money int 5 --data-dir " + Quote(d.path)));
+    const Result waited = Sh(ZelvoCommand("prefs set Money int 5 --data-dir " + Quote(d.path)));
     release.join();
     EXPECT_EQ(waited.code, 0) << waited.out;
-    EXPECT_EQ(Sh(Zelvo("prefs get Money --data-dir " + Quote(d.path))).out, "5\n");
+    EXPECT_EQ(Sh(ZelvoCommand("prefs get Money --data-dir " + Quote(d.path))).out, "5\n");
 }
 
 }  // namespace

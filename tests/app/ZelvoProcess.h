@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <string>
 
-// The real executable, run as players and QA run it: exit code and everything it printed.
+// A shell command run as players and QA run it: exit code and everything it printed.
 struct Result {
     int code = -1;
     std::string out;
 };
 
-inline Result Zelvo(const std::string& args) {
-    const std::string command = std::string(ZELVO_BINARY) + " " + args + " 2>&1";
+inline Result Sh(const std::string& command) {
     Result r;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
     size_t n;
@@ -23,3 +22,10 @@ inline Result Zelvo(const std::string& args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// The real executable; `env` is a prefix of variable assignments for it.
+inline Result Zelvo(const std::string& env, const std::string& args) {
+    return Sh(env + " " + std::string(ZELVO_BINARY) + " " + args);
+}
+
+inline Result Zelvo(const std::string& args) { return Zelvo("", args); }

@@ -8,7 +8,10 @@
 #include "client/Framebuffer.h"
 #include "client/GLWindow.h"
 #include "client/Renderer.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Time.h"
 #include "../platform/EngineTestSupport.h"
 
 // One hidden GL window for the whole test program; tests skip only when no context exists.
@@ -39,6 +42,17 @@ protected:
         renderer_->Render(width, height);
         pixels_ = target_.ReadPixels();
         Framebuffer::BindDefault();
+    }
+    // One frame of the game with the pointer held or not, at the given screen size.
+    void PointerFrame(bool held, int width = kWidth, int height = kHeight) {
+        InputState& in = Input::Next();
+        in.screenWidth = width;
+        in.screenHeight = height;
+        in.pointerPressed = held && !in.pointerHeld;
+        in.pointerReleased = !held && in.pointerHeld;
+        in.pointerHeld = held;
+        Engine::Get().Tick(1.0f / 60);
+        renderer_->Update(Time::deltaTime);
     }
     // The colour at a pixel (origin bottom left), 0..1.
     Color PixelAt(int x, int y) const {

@@ -22,16 +22,7 @@ protected:
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
     }
-    void Frame(bool held = false) {
-        InputState& in = Input::Next();
-        in.screenWidth = kWidth;
-        in.screenHeight = kHeight;
-        in.pointerPressed = held && !in.pointerHeld;
-        in.pointerReleased = !held && in.pointerHeld;
-        in.pointerHeld = held;
-        Engine::Get().Tick(1.0f / 60);
-        renderer_->Update(Time::deltaTime);
-    }
+    void Frame(bool held = false) { PointerFrame(held); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }

@@ -39,16 +39,7 @@ protected:
         Application::isMobilePlatform = false;
         GLTest::TearDown();
     }
-    void Frame(bool held = false) {
-        InputState& in = Input::Next();
-        in.screenWidth = kW;
-        in.screenHeight = kH;
-        in.pointerPressed = held && !in.pointerHeld;
-        in.pointerReleased = !held && in.pointerHeld;
-        in.pointerHeld = held;
-        Engine::Get().Tick(1.0f / 60);
-        renderer_->Update(Time::deltaTime);
-    }
+    void Frame(bool held = false) { PointerFrame(held, kW, kH); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
