@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/RectMask2D.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/Transform.h"
@@ -91,6 +92,9 @@ struct Placed {
     GameObject* obj = nullptr;
     bool mapped = false;
     Mapping mapping;
+    // Inside a masked element: only this part of the screen shows it.
+    bool clipped = false;
+    UIRect clip;
 };
 
 void Collect(GameObject& obj, std::vector<GameObject*>& out) {
@@ -102,12 +106,18 @@ void Collect(GameObject& obj, std::vector<GameObject*>& out) {
 // As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way down.
 void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out) {
     if (!obj.activeInHierarchy()) return;
-    Placed placed{&obj, false, {}};
+    Placed placed{&obj, false, {}, false, {}};
     if (parent < 0) {
         placed.mapped = MapOf(obj, sw, sh, placed.mapping);
-    } else if (out[parent].mapped) {
+    } else if (const Placed& up = out[parent]; up.mapped) {
         placed.mapped = true;
-        MapInParent(obj, out[parent].mapping, placed.mapping);
+        MapInParent(obj, up.mapping, placed.mapping);
+        placed.clipped = up.clipped;
+        placed.clip = up.clip;
+        if (const RectMask2D* mask = up.obj->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+            placed.clip = up.clipped ? UILayout::Intersect(up.clip, ScreenRectOf(up.mapping)) : ScreenRectOf(up.mapping);
+            placed.clipped = true;
+        }
     }
     out.push_back(placed);
     const int at = static_cast<int>(out.size()) - 1;
@@ -135,6 +145,12 @@ UIRect UILayout::AnchoredRect(const UIRect& parent, Vector2 anchorMin, Vector2 a
     const Vector2 size = (amax - amin) + sizeDelta;
     const Vector2 min = amin + (amax - amin) * pivot + anchoredPosition - pivot * size;
     return {min.x, min.y, size.x, size.y};
+}
+
+UIRect UILayout::Intersect(const UIRect& a, const UIRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 Canvas* UILayout::CanvasOf(const GameObject& obj) { return RootCanvas(obj); }
@@ -177,6 +193,7 @@ GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
         const Text* txt = g->GetComponent<Text>();
         const bool catches = (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
         if (!catches) continue;
+        if (it->clipped && !it->clip.Contains(p)) continue;
         if (it->mapped && ScreenRectOf(it->mapping).Contains(p)) return g;
     }
     return nullptr;
