@@ -101,7 +101,8 @@ void ParticleRenderer::Gather() {
     trails_.clear();
     const LayerTable::Group& bullets = LayerTable::Get().GroupNamed("particles");
     const Scene* active = &Engine::Get().ActiveScene();
-    for (Scene* s : Engine::Get().LiveScenes())
+    // The live scenes, without a list made each frame.
+    for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()})
         for (const auto& obj : s->Objects()) {
             if (!obj->activeInHierarchy()) continue;
             if (ParticleSystem* ps = obj->GetComponent<ParticleSystem>()) systems_.push_back(ps);

@@ -211,7 +211,8 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, fl
     merged_.BeginView();
     float groundY = 0;
     const LayerTable::Group& ground = LayerTable::Get().GroupNamed("ground");
-    for (Scene* s : Engine::Get().LiveScenes())
+    // The live scenes, without a list made each frame.
+    for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()})
         for (GameObject* root : s->Roots()) {
             if (!root->activeInHierarchy()) continue;
             if (ground.Has(root->layer, root->tag) && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
