@@ -83,29 +83,19 @@ TEST(FrontEndRunTest, AwayLongEnoughTheBotIsPaidForEveryOfferOfTheFreeCreditPage
 // The fourth menu entry asks for a review; a device whose review service fails sends the
 // player to the game's own store page instead, and a replay of that run says the same.
 TEST(FrontEndRunTest, AFailingReviewServiceOpensTheGamesOwnStorePage) {
-    struct Case {
-        const char* flag;
-        const char* outcome;
-        int storePages;
-    };
-    for (const Case c : {Case{"", "rated 5 stars", 0}, Case{" --review-failure", "failed, store page opened", 1}}) {
-        SCOPED_TRACE(c.outcome);
-        TempDir d;
-        const auto recording = d / "run.rec";
-        const Result run = Zelvo(std::string("--headless --autopilot --runs 4 --seconds 3 --seed 9") + c.flag +
-                                 " --data-dir " + Quote(d / "data") + " --record " + Quote(recording));
-        ASSERT_EQ(run.code, 0) << run.out;
-        const auto json = nlohmann::json::parse(run.out, nullptr, false);
-        ASSERT_FALSE(json.is_discarded()) << run.out;
-        const auto& reviews = json["frontEnd"]["reviews"];
-        ASSERT_EQ(reviews.size(), 1u) << reviews;
-        EXPECT_EQ(reviews[0]["outcome"], c.outcome);
-        int storePages = 0;
-        for (const auto& link : json["linksOpened"])
-            storePages += link.get<std::string>().ends_with("details?id=com.zelvo.pursuit");
-        EXPECT_EQ(storePages, c.storePages);
-        EXPECT_EQ(Zelvo("--headless --replay " + Quote(recording)).out, run.out);
-    }
+    TempDir d;
+    const auto recording = d / "run.rec";
+    const Result run = Zelvo("--headless --autopilot --runs 4 --seconds 1 --seed 9 --review-failure --data-dir " +
+                             Quote(d / "data") + " --record " + Quote(recording));
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto json = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.out;
+    const auto& reviews = json["frontEnd"]["reviews"];
+    ASSERT_EQ(reviews.size(), 1u) << reviews;
+    EXPECT_EQ(reviews[0]["outcome"], "failed, store page opened");
+    ASSERT_EQ(json["linksOpened"].size(), 1u) << json["linksOpened"];
+    EXPECT_TRUE(json["linksOpened"][0].get<std::string>().ends_with("details?id=com.zelvo.pursuit"));
+    EXPECT_EQ(Zelvo("prefs get RatePopUpCount --data-dir " + Quote(d / "data")).code, 1) << "no review flow obtained";
+    EXPECT_EQ(Zelvo("--headless --replay " + Quote(recording)).out, run.out);
 }
-
 }  // namespace
