@@ -58,6 +58,10 @@ protected:
         SceneManager::LoadScene("ZelvoGame");
         Step(2);
         ASSERT_EQ(SceneManager::GetActiveScene().name, "ZelvoGame");
+        // The first launch greets with the daily rewards; the player closes them.
+        Seconds(1);
+        GameObject* daily = InGame("/Canvas/Menu/DailyReward/Base/page/panel/Card/CloseButton");
+        if (daily && daily->activeInHierarchy()) Click(daily);
     }
     void TearDown() override {
         LinkOpener::recordOnly = false;
