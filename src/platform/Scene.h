@@ -27,6 +27,8 @@ public:
 
 private:
     friend class Engine;
+    // Appends obj as this scene's newest object.
+    void Take(std::unique_ptr<GameObject> obj);
     bool live_;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
