@@ -363,11 +363,15 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (GameObject* g : order) {
+        if (clip_.Enter(*g, width_, height_)) {
+            Flush();
+            clip_.Apply();
+        }
         const Image* image = g->GetComponent<Image>();
         const Text* text = g->GetComponent<Text>();
         if ((!image || !image->enabled()) && (!text || !text->enabled())) continue;
         UIRect r;
-        if (!RectOf(*g, r)) continue;
+        if (!RectOf(*g, r) || clip_.Hides(r)) continue;
         // Only the element's own turn about z is drawn; a turned parent does not carry its children.
         const Vector3 e = g->transform()->localEulerAngles();
         angle_ = e.z * Mathf::Deg2Rad;
@@ -378,6 +382,10 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
         if (text && text->enabled()) DrawText(*g, *text, r);
     }
     angle_ = 0;
+    if (clip_.Reset()) {
+        Flush();
+        clip_.Apply();
+    }
     GameServicesScreens::Draw(*this, width_, height_);
     NotificationBannerView::Draw(*this, width_, height_);
     TestAdView::Draw(*this);

@@ -7,6 +7,7 @@
 #include "client/PictureRenderer.h"
 #include "client/RenderStats.h"
 #include "client/Shader.h"
+#include "client/UIClip.h"
 #include "client/SpriteAtlas.h"
 #include "platform/Math.h"
 #include "platform/Text.h"
@@ -75,5 +76,6 @@ private:
     Vector2 pivot_{0, 0};
     // Slider parts whose rectangles follow the slider's value.
     std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
+    UIClip clip_;
     RenderStats* stats_ = nullptr;
 };

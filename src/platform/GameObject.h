@@ -48,6 +48,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class SceneBuilder;
+    friend class TemplatePlan;
     Component* AddComponentOfType(const TypeInfo& type);
     Scene* scene_ = nullptr;
     uint64_t sceneOrder_ = 0;

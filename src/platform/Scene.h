@@ -27,6 +27,7 @@ public:
 
 private:
     friend class Engine;
+    friend class TemplatePlan;
     // Appends obj as this scene's newest object.
     void Take(std::unique_ptr<GameObject> obj);
     bool live_;
