@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <unordered_map>
 
@@ -64,7 +63,9 @@ std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
 const Json& ReadTemplateFile(const std::string& relative) {
     std::ifstream in(fs::path(Root()) / relative, std::ios::binary);
     if (!in) throw LoadError(relative + ": cannot open file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
     ParsedFile& entry = ParsedFiles()[(fs::path(Root()) / relative).string()];
     if (!entry.text.empty() && entry.text == text) return entry.doc;
     entry = {};
