@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -123,11 +124,11 @@ void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Plac
     for (Transform* c : obj.transform()->children()) CollectPlaced(*c->gameObject, at, sw, sh, out);
 }
 
-// The root canvases, back to front.
-std::vector<GameObject*> DrawOrderRoots() {
+// The root canvases, back to front; with `only`, just those in it.
+std::vector<GameObject*> DrawOrderRoots(const std::unordered_set<const Canvas*>* only = nullptr) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Canvas::Live())
-        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
+        if ((!only || only->contains(c)) && RootCanvas(*c->gameObject) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> roots;
@@ -173,9 +174,19 @@ std::vector<GameObject*> UILayout::DrawOrder() {
 }
 
 GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
-    // Every frame over every health bar: each element is placed once, from its parent, not from the root up.
+    // Only canvases holding a graphic that catches the pointer can answer: no health bar holds one.
+    std::unordered_set<const Canvas*> catching;
+    auto note = [&](const Component& graphic) {
+        if (const Canvas* c = RootCanvas(*graphic.gameObject)) catching.insert(c);
+    };
+    for (const Image* img : Image::Live())
+        if (img->raycastTarget) note(*img);
+    for (const Text* txt : Text::Live())
+        if (txt->raycastTarget) note(*txt);
+    if (catching.empty()) return nullptr;
+    // Each element is placed once, from its parent, not from the root up.
     std::vector<Placed> order;
-    for (GameObject* root : DrawOrderRoots()) CollectPlaced(*root, -1, sw, sh, order);
+    for (GameObject* root : DrawOrderRoots(&catching)) CollectPlaced(*root, -1, sw, sh, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = it->obj;
         const Image* img = g->GetComponent<Image>();
