@@ -407,9 +407,8 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
         if (it == from->objects_.end()) continue;
-        to.objects_.push_back(std::move(*it));
+        to.Take(std::move(*it));
         from->objects_.erase(it);
-        o->scene_ = &to;
     }
 }
 

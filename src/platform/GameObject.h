@@ -1,5 +1,6 @@
 #pragma once
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
     void SetActive(bool value);
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
+    // Rises with every object a scene takes in (made there or moved there), so a scene's objects
+    // are always in rising order of it: a watcher finds what joined since it last looked.
+    uint64_t sceneOrder() const { return sceneOrder_; }
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     template <class T> T* AddComponent();
@@ -49,6 +53,7 @@ private:
     friend class TemplatePlan;
     Component* AddComponentOfType(const TypeInfo& type);
     Scene* scene_ = nullptr;
+    uint64_t sceneOrder_ = 0;
     Transform* transform_ = nullptr;
     ComponentList components_;
     bool activeSelf_ = true;

@@ -110,8 +110,7 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
         auto made = std::make_unique<GameObject>();
         GameObject* dst = made.get();
         dst->name = src.name;
-        dst->scene_ = &into;
-        into.objects_.push_back(std::move(made));
+        into.Take(std::move(made));
         dst->components_.reserve(node.partCount + 1);
         auto t = std::make_unique<Transform>();
         t->type_ = &transformType;
