@@ -451,11 +451,12 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
             }
         }
     }
-    const auto children = obj.transform()->children();
-    for (Transform* child : children) {
-        if (superseded()) return;
-        ActivateTree(*child->gameObject, active);
-    }
+    // The children as they were before any callback ran, on one stack shared by the nested calls.
+    const auto& children = obj.transform()->children();
+    const size_t base = activating_.size(), count = children.size();
+    activating_.insert(activating_.end(), children.begin(), children.end());
+    for (size_t i = 0; i < count && !superseded(); ++i) ActivateTree(*activating_[base + i]->gameObject, active);
+    activating_.resize(base);
 }
 
 void Engine::RefreshActivity(GameObject& obj) {

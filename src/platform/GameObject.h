@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ObjectMemory.h"
 #include "platform/Value.h"
 
 class Scene;
@@ -33,7 +34,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, ObjectMemory::Allocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
 
     // Calls the named operation on every component of this object that declares it.
     void SendMessage(std::string_view method, const Value& arg = {}) const;
@@ -53,7 +55,7 @@ private:
     Scene* scene_ = nullptr;
     uint64_t sceneOrder_ = 0;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };
