@@ -54,15 +54,6 @@ bool Penetrating(const btPersistentManifold& m) {
     return false;
 }
 
-// The world box round a box or sphere; never inside out, whatever the signs of its sizes.
-ColliderGrid::Box Bounds(const Collider::Volume& v) {
-    const Vector3 e = glm::abs(v.extents);
-    if (v.kind == Collider::Volume::Kind::Sphere) return {v.center - Vector3(e.x), v.center + Vector3(e.x)};
-    const glm::mat3 r = glm::mat3_cast(v.rotation);
-    const Vector3 reach = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-    return {v.center - reach, v.center + reach};
-}
-
 bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance >= 0)) return false;
@@ -295,14 +286,9 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Pai
 ColliderGrid& PhysicsWorld::Grid() {
     if (!gridDirty_) return grid_;
     gridDirty_ = false;
-    std::vector<ColliderGrid::Box> boxes(colliders_.size());
-    std::vector<bool> skip(colliders_.size(), false);
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const Collider::Volume& v = colliders_[i]->synced_;
-        skip[i] = v.kind == Collider::Volume::Kind::Plane || v.kind == Collider::Volume::Kind::None;
-        if (!skip[i]) boxes[i] = Bounds(v);
-    }
-    grid_.Rebuild(boxes, skip);
+    std::vector<Collider::Volume> volumes(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) volumes[i] = colliders_[i]->synced_;
+    grid_.Rebuild(std::move(volumes));
     return grid_;
 }
 
@@ -313,18 +299,21 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    auto visit = [&](Collider& c) {
-        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (!c.synced_.Raycast(origin, unit, maxDistance, distance, normal)) return;
+        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || !InMask(c, layerMask)) return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
         bestNormal = normal;
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
+        visit(*colliders_[i], v);
+    });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -336,15 +325,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c) {
-        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (c.synced_.Raycast(origin, unit, maxDistance, distance, normal))
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && InMask(c, layerMask))
             hits.push_back(MakeHit(c, origin, unit, distance, normal));
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
+        visit(*colliders_[i], v);
+    });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -356,12 +347,12 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     std::vector<Collider*> found;
     if (!(radius >= 0)) return found;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c) {
-        if (InMask(c, layerMask) && c.synced_.OverlapsSphere(center, radius)) found.push_back(&c);
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.OverlapsSphere(center, radius) && InMask(c, layerMask)) found.push_back(&c);
     };
     Grid().VisitBox(center - Vector3(radius + kCullSlack), center + Vector3(radius + kCullSlack),
-                    [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+                    [&](uint32_t i, const Collider::Volume& v) { visit(*colliders_[i], v); });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;
 }
