@@ -66,6 +66,15 @@ RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float dis
 }
 }  // namespace
 
+struct PhysicsWorld::Probe {
+    btTransform pose;  // as the collision object's
+    const btConvexShape* shape = nullptr;
+    btVector3 boxHalf;  // a box's half sizes with its margin, as the box shape finds its support
+    bool box = false;
+    bool plane = false;
+    bool trigger = false;
+};
+
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() { return Engine::Get().Physics(); }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().ExistingPhysics(); }
@@ -94,6 +103,8 @@ void PhysicsWorld::Add(Collider& c) {
     c.world_ = weak_from_this();
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    probes_.emplace_back();
+    NoteProbe(c);
     gridDirty_ = true;
     if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
 }
@@ -111,6 +122,8 @@ void PhysicsWorld::Insert(Collider& c) {
 void PhysicsWorld::Detach(Collider& c) {
     if (c.synced_.kind == Collider::Volume::Kind::Plane) std::erase(planes_, &c);
     else world_->removeCollisionObject(c.object_.get());
+    probes_[c.slot_] = probes_.back();
+    probes_.pop_back();
     Collider* last = colliders_.back();
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;
@@ -162,16 +175,28 @@ void PhysicsWorld::Sync(Collider& c) {
     gridDirty_ = true;
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
-        return;
-    }
-    if (reshape) {
+    } else if (reshape) {
         // A new shape or filter group: re-enter the broadphase, which finds its pairs again at once.
         world_->removeCollisionObject(c.object_.get());
         Insert(c);
-        return;
+    } else {
+        c.object_->setWorldTransform(Pose(v));
+        world_->updateSingleAabb(c.object_.get());
     }
-    c.object_->setWorldTransform(Pose(v));
-    world_->updateSingleAabb(c.object_.get());
+    NoteProbe(c);
+}
+
+void PhysicsWorld::NoteProbe(const Collider& c) {
+    Probe& p = probes_[c.slot_];
+    p.pose = c.object_->getWorldTransform();
+    p.plane = c.synced_.kind == Collider::Volume::Kind::Plane;
+    p.box = c.synced_.kind == Collider::Volume::Kind::Box;
+    p.trigger = c.syncedTrigger_;
+    p.shape = p.plane ? nullptr : static_cast<const btConvexShape*>(c.shape_.get());
+    if (!p.box) return;
+    const auto& box = static_cast<const btBoxShape&>(*c.shape_);
+    p.boxHalf = box.getHalfExtentsWithoutMargin();
+    p.boxHalf += btVector3(box.getMargin(), box.getMargin(), box.getMargin());
 }
 
 // ---- the fixed step ---------------------------------------------------------------------------
@@ -182,17 +207,21 @@ void PhysicsWorld::PlaneContacts(Found found) const {
         const btTransform& planePose = plane->object_->getWorldTransform();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
-        for (Collider* c : colliders_) {
+        for (size_t i = 0; i < probes_.size(); ++i) {
+            const Probe& p = probes_[i];
             // Solids pair only with triggers; two planes never touch.
-            if (c->synced_.kind == Collider::Volume::Kind::Plane) continue;
-            if (!plane->syncedTrigger_ && !c->syncedTrigger_) continue;
+            if (p.plane) continue;
+            if (!plane->syncedTrigger_ && !p.trigger) continue;
             // As Bullet's convex-plane contact: the convex's deepest point below the plane.
-            const btTransform& pose = c->object_->getWorldTransform();
-            const btTransform planeInConvex = pose.inverse() * planePose;
-            const btTransform convexInPlane = planePose.inverse() * pose;
-            const auto& convex = static_cast<const btConvexShape&>(*c->shape_);
-            const btVector3 deepest = convex.localGetSupportingVertex(planeInConvex.getBasis() * -normal);
-            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, c);
+            const btTransform planeInConvex = p.pose.inverse() * planePose;
+            const btTransform convexInPlane = planePose.inverse() * p.pose;
+            const btVector3 toward = planeInConvex.getBasis() * -normal;
+            // A box's support as the box shape finds it, without a call into its object.
+            const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
+                                                        btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
+                                                        btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
+                                            : p.shape->localGetSupportingVertex(toward);
+            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, colliders_[i]);
         }
     }
 }
