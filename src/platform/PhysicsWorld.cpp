@@ -91,7 +91,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.world_.lock()) return;
-    const Collider::Volume v = c.WorldVolume();
+    c.ownTransform_ = c.transform();
+    const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
     if (v.kind == Collider::Volume::Kind::None) return;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
@@ -167,7 +168,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(Collider& c) {
-    const Collider::Volume v = c.WorldVolume();
+    const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
