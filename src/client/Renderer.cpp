@@ -28,6 +28,7 @@ void Renderer::Render(int width, int height) {
     if (main) {
         scene_.Render(*main, width, height, false, view, stats_);
         particles_.Render(view, stats_);
+        ui_.RenderWorld(width, height, stats_);
     }
     std::vector<Camera*> insets;
     for (Camera* c : FindObjectsOfType<Camera>())
