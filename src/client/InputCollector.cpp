@@ -5,6 +5,7 @@
 void InputCollector::BeginFrame(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
     state_.pointerPressed = state_.pointerReleased = false;
     state_.submitPressed = state_.cancelPressed = false;
+    state_.wheel = 0;
     windowWidth_ = windowWidth > 0 ? windowWidth : 1;
     windowHeight_ = windowHeight > 0 ? windowHeight : 1;
     scaleX_ = static_cast<float>(drawableWidth) / windowWidth_;
@@ -41,6 +42,12 @@ void InputCollector::Handle(const SDL_Event& e) {
             if (e.type == SDL_MOUSEBUTTONDOWN) Press();
             else Release();
             return;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+            const float notches = static_cast<float>(e.wheel.y);
+            state_.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            return;
+        }
         case SDL_FINGERDOWN:
             if (finger_ >= 0) return;
             finger_ = e.tfinger.fingerId;

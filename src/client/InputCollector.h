@@ -4,8 +4,8 @@
 union SDL_Event;
 
 // Turns SDL events into the engine's per-frame input: mouse button 0 or a touch is the
-// primary pointer (pixels, origin bottom left), Enter is "Submit", Esc "Cancel", the arrow
-// keys "Horizontal".
+// primary pointer (pixels, origin bottom left), the wheel scrolls, Enter is "Submit", Esc
+// "Cancel", the arrow keys "Horizontal".
 class InputCollector {
 public:
     // Call once per frame before the events; clears the within-frame edges.

@@ -384,9 +384,18 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     Begin(width, height, stats, order);
     for (GameObject* g : order) {
         const Canvas* c = UILayout::CanvasOf(*g);
-        if (c && !c->worldSpace) DrawElement(*g);
+        if (!c || c->worldSpace) continue;
+        if (clip_.Enter(*g, width_, height_)) {
+            Flush();
+            clip_.Apply();
+        }
+        DrawElement(*g);
     }
     angle_ = 0;
+    if (clip_.Reset()) {
+        Flush();
+        clip_.Apply();
+    }
     GameServicesScreens::Draw(*this, width_, height_);
     NotificationBannerView::Draw(*this, width_, height_);
     TestAdView::Draw(*this);
@@ -419,7 +428,7 @@ void UIRenderer::DrawElement(const GameObject& g) {
     const Text* text = g.GetComponent<Text>();
     if ((!image || !image->enabled()) && (!text || !text->enabled())) return;
     UIRect r;
-    if (!RectOf(g, r)) return;
+    if (!RectOf(g, r) || clip_.Hides(r)) return;
     // Only the element's own turn about z is drawn; a turned parent does not carry its children.
     const Vector3 e = g.transform()->localEulerAngles();
     angle_ = e.z * Mathf::Deg2Rad;

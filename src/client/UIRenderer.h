@@ -7,6 +7,7 @@
 #include "client/PictureRenderer.h"
 #include "client/RenderStats.h"
 #include "client/Shader.h"
+#include "client/UIClip.h"
 #include "client/SpriteAtlas.h"
 #include "platform/Math.h"
 #include "platform/Text.h"
@@ -87,5 +88,6 @@ private:
     float fade_ = 1;
     // Slider parts whose rectangles follow the slider's value.
     std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
+    UIClip clip_;
     RenderStats* stats_ = nullptr;
 };

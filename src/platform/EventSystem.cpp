@@ -1,9 +1,12 @@
 #include "platform/EventSystem.h"
 
+#include <cmath>
+
 #include "platform/Button.h"
 #include "platform/EngineStatics.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/ScrollRect.h"
 #include "platform/Slider.h"
 #include "platform/Transform.h"
 #include "platform/UILayout.h"
@@ -45,12 +48,27 @@ void EventSystem::Process() {
         }
         Slider* slider = InParents<Slider>(hit);
         dragging_ = slider && slider->interactable ? slider : nullptr;
+        scrolling_ = dragging_ ? nullptr : InParents<ScrollRect>(hit);
+        pressY_ = p.y;
+        scrolled_ = false;
+        if (scrolling_) scrolling_->BeginDrag();
     }
     if (dragging_ && Input::GetMouseButton(0)) DragSlider(*dragging_, p.x);
+    if (scrolling_ && Input::GetMouseButton(0)) {
+        if (!scrolled_ && std::abs(p.y - pressY_) >= kDragThreshold) {
+            scrolled_ = true;
+            if (Button* b = pressed_.Get()) b->pressed = false;
+            pressed_ = nullptr;
+        }
+        if (scrolled_) scrolling_->DragBy(p.y - pressY_);
+    }
+    if (Input::mouseWheel() != 0)
+        if (ScrollRect* view = InParents<ScrollRect>(hit)) view->Wheel(Input::mouseWheel());
     if (Input::GetMouseButtonUp(0)) {
         Button* was = pressed_.Get();
         pressed_ = nullptr;
         dragging_ = nullptr;
+        scrolling_ = nullptr;
         if (was) {
             was->pressed = false;
             if (was == under) was->Click();
@@ -68,4 +86,6 @@ void EventSystem::Reset() {
     pressed_ = nullptr;
     hovered_ = nullptr;
     dragging_ = nullptr;
+    scrolling_ = nullptr;
+    scrolled_ = false;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/FieldDecl.h"
@@ -43,5 +44,14 @@ public:
     // A downloaded picture, set at run time; drawn in place of the sprite while set.
     std::shared_ptr<const Sprite> picture;
 
+    // Enabled images on active objects, in no order: the pointer's ray asks these, not every object.
+    static const std::vector<Image*>& Live() { return live_; }
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Describe(Fields<Image>& f);
+
+private:
+    static inline std::vector<Image*> live_;
+    size_t liveSlot_ = 0;
 };

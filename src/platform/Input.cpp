@@ -19,6 +19,7 @@ void Input::BeginFrame() {
         next_.submitPressed = next_.cancelPressed = false;
         next_.leftGame = next_.returnedToGame = false;
         next_.reviewAnswer = 0;
+        next_.wheel = 0;
     }
     if (recording) recorded.push_back(current_);
     pointerDown_ = current_.pointerPressed || (current_.pointerHeld && !previous_.pointerHeld);
@@ -71,6 +72,11 @@ std::string InputState::Serialize() const {
     if (leftGame) line += " left";
     if (returnedToGame) line += " back";
     if (reviewAnswer != 0) line += " review=" + std::to_string(reviewAnswer);
+    if (wheel != 0) {
+        char w[48];
+        std::snprintf(w, sizeof w, " wheel=%a", static_cast<double>(wheel));
+        line += w;
+    }
     return line;
 }
 
@@ -105,6 +111,13 @@ bool InputState::Parse(std::string_view line, InputState& out) {
             const auto answer = TryParseInt(token.substr(7));
             if (!answer || *answer < -1 || *answer > 5) return false;
             out.reviewAnswer = *answer;
+        } else if (token.starts_with("wheel=")) {
+            try {
+                out.wheel = std::stof(token.substr(6));
+            } catch (...) {
+                return false;
+            }
+            if (!sane(out.wheel, 1e4f)) return false;
         } else return false;
     }
     return true;

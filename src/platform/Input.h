@@ -26,6 +26,8 @@ struct InputState {
     bool returnedToGame = false;
     // The player's answer on the rating sheet: 1..5 stars submitted, -1 "not now", 0 none.
     int reviewAnswer = 0;
+    // Mouse wheel notches turned this frame, positive away from the player.
+    float wheel = 0;
 
     bool operator==(const InputState&) const = default;
     std::string Serialize() const;
@@ -45,6 +47,7 @@ public:
     static bool GetMouseButtonDown(int button) { return button == 0 && pointerDown_; }
     static bool GetMouseButtonUp(int button) { return button == 0 && pointerUp_; }
     static Vector2 mousePosition() { return current_.pointerPosition; }
+    static float mouseWheel() { return current_.wheel; }
     // "Submit" and "Cancel".
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);

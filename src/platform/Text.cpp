@@ -4,6 +4,18 @@
 
 ZELVO_COMPONENT(Text);
 
+void Text::OnEnable() {
+    liveSlot_ = live_.size();
+    live_.push_back(this);
+}
+
+void Text::OnDisable() {
+    Text* last = live_.back();
+    live_[liveSlot_] = last;
+    last->liveSlot_ = liveSlot_;
+    live_.pop_back();
+}
+
 void Text::Describe(Fields<Text>& f) {
     f.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
      .field("alignment", &Text::alignment).field("bold", &Text::bold).field("outline", &Text::outline)

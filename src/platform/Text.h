@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/FieldDecl.h"
@@ -29,5 +30,14 @@ public:
     Color outlineColor{0, 0, 0, 0.6f};
     bool raycastTarget = false;
 
+    // Enabled texts on active objects, in no order: the pointer's ray asks these, not every object.
+    static const std::vector<Text*>& Live() { return live_; }
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Describe(Fields<Text>& f);
+
+private:
+    static inline std::vector<Text*> live_;
+    size_t liveSlot_ = 0;
 };

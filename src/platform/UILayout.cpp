@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/RectMask2D.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/Transform.h"
@@ -90,6 +92,9 @@ struct Placed {
     GameObject* obj = nullptr;
     bool mapped = false;
     Mapping mapping;
+    // Inside a masked element: only this part of the screen shows it.
+    bool clipped = false;
+    UIRect clip;
 };
 
 void Collect(GameObject& obj, std::vector<GameObject*>& out) {
@@ -101,23 +106,29 @@ void Collect(GameObject& obj, std::vector<GameObject*>& out) {
 // As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way down.
 void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out) {
     if (!obj.activeInHierarchy()) return;
-    Placed placed{&obj, false, {}};
+    Placed placed{&obj, false, {}, false, {}};
     if (parent < 0) {
         placed.mapped = MapOf(obj, sw, sh, placed.mapping);
-    } else if (out[parent].mapped) {
+    } else if (const Placed& up = out[parent]; up.mapped) {
         placed.mapped = true;
-        MapInParent(obj, out[parent].mapping, placed.mapping);
+        MapInParent(obj, up.mapping, placed.mapping);
+        placed.clipped = up.clipped;
+        placed.clip = up.clip;
+        if (const RectMask2D* mask = up.obj->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+            placed.clip = up.clipped ? UILayout::Intersect(up.clip, ScreenRectOf(up.mapping)) : ScreenRectOf(up.mapping);
+            placed.clipped = true;
+        }
     }
     out.push_back(placed);
     const int at = static_cast<int>(out.size()) - 1;
     for (Transform* c : obj.transform()->children()) CollectPlaced(*c->gameObject, at, sw, sh, out);
 }
 
-// The root canvases, back to front.
-std::vector<GameObject*> DrawOrderRoots() {
+// The root canvases, back to front; with `only`, just those in it.
+std::vector<GameObject*> DrawOrderRoots(const std::unordered_set<const Canvas*>* only = nullptr) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Canvas::Live())
-        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
+        if ((!only || only->contains(c)) && RootCanvas(*c->gameObject) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> roots;
@@ -134,6 +145,12 @@ UIRect UILayout::AnchoredRect(const UIRect& parent, Vector2 anchorMin, Vector2 a
     const Vector2 size = (amax - amin) + sizeDelta;
     const Vector2 min = amin + (amax - amin) * pivot + anchoredPosition - pivot * size;
     return {min.x, min.y, size.x, size.y};
+}
+
+UIRect UILayout::Intersect(const UIRect& a, const UIRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 Canvas* UILayout::CanvasOf(const GameObject& obj) { return RootCanvas(obj); }
@@ -157,15 +174,26 @@ std::vector<GameObject*> UILayout::DrawOrder() {
 }
 
 GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
-    // Every frame over every health bar: each element is placed once, from its parent, not from the root up.
+    // Only canvases holding a graphic that catches the pointer can answer: no health bar holds one.
+    std::unordered_set<const Canvas*> catching;
+    auto note = [&](const Component& graphic) {
+        if (const Canvas* c = RootCanvas(*graphic.gameObject)) catching.insert(c);
+    };
+    for (const Image* img : Image::Live())
+        if (img->raycastTarget) note(*img);
+    for (const Text* txt : Text::Live())
+        if (txt->raycastTarget) note(*txt);
+    if (catching.empty()) return nullptr;
+    // Each element is placed once, from its parent, not from the root up.
     std::vector<Placed> order;
-    for (GameObject* root : DrawOrderRoots()) CollectPlaced(*root, -1, sw, sh, order);
+    for (GameObject* root : DrawOrderRoots(&catching)) CollectPlaced(*root, -1, sw, sh, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = it->obj;
         const Image* img = g->GetComponent<Image>();
         const Text* txt = g->GetComponent<Text>();
         const bool catches = (img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget);
         if (!catches) continue;
+        if (it->clipped && !it->clip.Contains(p)) continue;
         if (it->mapped && ScreenRectOf(it->mapping).Contains(p)) return g;
     }
     return nullptr;

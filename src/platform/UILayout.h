@@ -20,6 +20,8 @@ namespace UILayout {
 // grows that span, and the pivot sits at anchoredPosition from the span's pivot point.
 UIRect AnchoredRect(const UIRect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                     Vector2 anchoredPosition, Vector2 sizeDelta);
+// The part two rectangles share; no size when they do not meet.
+UIRect Intersect(const UIRect& a, const UIRect& b);
 // The canvas that lays the object out (nearest ancestor or self), or nullptr.
 Canvas* CanvasOf(const GameObject& obj);
 // False when the object is not under a canvas.
@@ -28,6 +30,7 @@ bool ScreenRect(const GameObject& obj, int screenWidth, int screenHeight, UIRect
 Vector2 ScreenScale(const GameObject& obj, int screenWidth, int screenHeight);
 // Every active object under an active canvas, back to front.
 std::vector<GameObject*> DrawOrder();
-// The front-most active graphic that catches the pointer, or nullptr.
+// The front-most active graphic that catches the pointer, or nullptr; a RectMask2D hides what
+// lies outside it from the pointer too.
 GameObject* Raycast(Vector2 screenPoint, int screenWidth, int screenHeight);
 }  // namespace UILayout

@@ -18,7 +18,8 @@ void MoreGame2017::Describe(Fields<MoreGame2017>& f) {
      .field("MObj", &MoreGame2017::MObj).field("GuiTextuerHolder", &MoreGame2017::GuiTextuerHolder)
      .field("url", &MoreGame2017::url).field("images_Link", &MoreGame2017::images_Link)
      .field("market_Link", &MoreGame2017::market_Link).field("exitSprite", &MoreGame2017::exitSprite)
-     .field("featureSprite", &MoreGame2017::featureSprite).message("OpenUrl", &MoreGame2017::OpenUrl);
+     .field("featureSprite", &MoreGame2017::featureSprite).field("replacedContent", &MoreGame2017::replacedContent)
+     .field("listContent", &MoreGame2017::listContent).message("OpenUrl", &MoreGame2017::OpenUrl);
 }
 
 namespace {
@@ -72,6 +73,8 @@ void MoreGame2017::Start() {
         return;
     }
     if (images_Link.empty()) images_Link = JAds::imagePathUrl;
+    if (replacedContent) replacedContent->SetActive(false);
+    if (listContent) listContent->SetActive(true);
     Initialize(std::make_shared<const XmlDocument>(std::move(*doc)));
 }
 

@@ -41,6 +41,10 @@ public:
     bool isFeaturePicReady = false;
     bool isMoreGameReady = false;
     std::vector<std::shared_ptr<const Sprite>> moreGameSprite;
+    // On its page the list stands in for the catalogue: when the game reads a document, the
+    // catalogue's part of the page is hidden and the list's own shown, so one list is on screen.
+    Ref<GameObject> replacedContent;
+    Ref<GameObject> listContent;
     // For tools that print the list: the items AddToScroller made, in list order; whether the
     // fetch routine has ended, and the path where a document stopped it early.
     std::vector<Ref<GameObject>> items;

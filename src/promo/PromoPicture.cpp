@@ -10,8 +10,9 @@ std::shared_ptr<const Sprite> PromoPicture::Of(const TextureSlot* slot) {
 
 void PromoPicture::Show(Image* image, std::shared_ptr<const Sprite> picture) {
     if (!image) return;
-    // Picture widgets stay see-through over their placeholder until a picture arrives.
-    if (picture) image->color.a = 1;
+    // Picture widgets stay see-through over their placeholder until a picture arrives, which
+    // then shows in its own colours whatever tint the placeholder had.
+    if (picture) image->color = Color(1, 1, 1, 1);
     image->picture = std::move(picture);
 }
 

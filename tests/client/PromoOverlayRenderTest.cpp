@@ -12,10 +12,12 @@
 #include "platform/Input.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
+#include "platform/ScrollRect.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Time.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
+#include "promo/MoreGame2017.h"
 #include "ads/JAds.h"
 #include "platform/Http.h"
 #include "../platform/MakerServer.h"
@@ -38,6 +40,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (IsSkipped()) return;
+        PromoSources::moreGamesXml = xml_;
         Texture2D::keepPixels = true;
         Prefs::Use(std::make_unique<MemoryPrefStore>());
         ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
@@ -55,9 +58,15 @@ protected:
             Frames(1);
             if (Time::time > 2) usleep(2000);
         }
+        MoreGame2017* list = overlay->GetComponent<MoreGame2017>();
+        for (int i = 0; i < 2000 && !xml_.empty() && !list->finished; ++i) {
+            Frames(1);
+            usleep(2000);
+        }
         Frames(30);
     }
     void TearDown() override {
+        PromoSources::moreGamesXml.clear();
         Http::Reset();
         JAds::imagePathUrl.clear();
         Texture2D::keepPixels = false;
@@ -83,6 +92,17 @@ protected:
                               static_cast<int>(r.x + r.width * 0.75f), static_cast<int>(r.y + r.height * 0.75f));
     }
 
+    // The list's screen area has nothing of its content outside the window.
+    void ExpectClipped(const ScrollRect& view) {
+        UIRect r;
+        ASSERT_TRUE(UILayout::ScreenRect(*view.gameObject, kW, kH, r));
+        const int x0 = static_cast<int>(r.x + 30), x1 = static_cast<int>(r.x + r.width - 30);
+        EXPECT_LE(DistinctColors(x0, static_cast<int>(r.y) - 14, x1, static_cast<int>(r.y) - 2), 2) << "below";
+        EXPECT_LE(DistinctColors(x0, static_cast<int>(r.y + r.height) + 2, x1, static_cast<int>(r.y + r.height) + 14), 2)
+            << "above";
+    }
+
+    std::string xml_;
     MakerServer maker_{SceneBuilder::AssetsRoot() + "/maker"};
     AdsDataHelper config_;
     JAdsHandler* handler_ = nullptr;
@@ -97,6 +117,9 @@ TEST_F(PromoOverlayRenderTest, EveryPageShowsItsPicturesAboveTheGame) {
     Shoot("exit_page");
     // desertdash has its own exit picture.
     EXPECT_GT(DetailAt(catalogue.exitSprite.Get()), 200);
+    handler_->OnShowInfoExitPage();
+    Shoot("exit_page_info");
+    handler_->OnShowInfoExitPage();
 
     handler_->ShowExitPage2();
     Shoot("exit_page2");
@@ -105,9 +128,16 @@ TEST_F(PromoOverlayRenderTest, EveryPageShowsItsPicturesAboveTheGame) {
     handler_->ShowMoreGame();
     Shoot("more_games");
     EXPECT_GT(DetailAt(catalogue.featureSprite.Get()), 200);
+    ScrollRect* list = catalogue.moreGameIcons[0]->gameObject->GetComponentInParent<ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    ExpectClipped(*list);
+    ASSERT_GT(list->MaxOffset(), 0);
+    list->ScrollTo(list->MaxOffset());
+    Shoot("more_games_bottom");
+    ExpectClipped(*list);
     // canyonrun has no picture in the sample folder: its icon stays a plain placeholder.
     EXPECT_EQ(catalogue.moreGameIcons[5]->picture, nullptr);
-    EXPECT_GT(DetailAt(catalogue.moreGameIcons[0].Get()), 3 * DetailAt(catalogue.moreGameIcons[5].Get()));
+    EXPECT_GT(DetailAt(catalogue.moreGameIcons[4].Get()), 3 * DetailAt(catalogue.moreGameIcons[5].Get()));
 
     ASSERT_TRUE(handler_->ShowCBigAds());
     Shoot("big_ad");
@@ -130,5 +160,31 @@ TEST_F(PromoOverlayRenderTest, EveryPageShowsItsPicturesAboveTheGame) {
     handler_->ShowNewsAds();
     Shoot("news_unavailable");
     EXPECT_TRUE(handler_->newsAdsUnAvailable->activeInHierarchy());
+}
+
+// The sample XML list read at start stands in for the catalogue on the more-games page.
+class PromoXmlListRenderTest : public PromoOverlayRenderTest {
+protected:
+    void SetUp() override {
+        xml_ = SceneBuilder::AssetsRoot() + "/maker/moregames.xml";
+        PromoOverlayRenderTest::SetUp();
+    }
+};
+
+TEST_F(PromoXmlListRenderTest, TheXmlListFillsTheMoreGamesPageAlone) {
+    MoreGame2017* xml = handler_->GetComponent<MoreGame2017>();
+    ASSERT_TRUE(xml->finished);
+    ASSERT_EQ(xml->items.size(), 4u);
+    handler_->ShowMoreGame();
+    Shoot("xml_list");
+    EXPECT_FALSE(xml->replacedContent->activeInHierarchy());
+    EXPECT_GT(DetailAt(xml->featureSprite.Get()), 200);
+    for (int k = 0; k < 3; ++k) EXPECT_GT(DetailAt(xml->items[k]->GetComponent<Image>()), 100) << "item " << k;
+    ScrollRect* list = xml->ContentScorller->gameObject->GetComponentInParent<ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    ExpectClipped(*list);
+    list->ScrollTo(list->MaxOffset());
+    Shoot("xml_list_bottom");
+    ExpectClipped(*list);
 }
 }  // namespace

@@ -1,7 +1,14 @@
 #include "promo/MoreGame2017.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "PromoTestSupport.h"
+#include "platform/Input.h"
 #include "platform/RectTransform.h"
+#include "platform/ScrollRect.h"
+#include "platform/UILayout.h"
+#include "promo/PromoSources.h"
 
 namespace {
 class MoreGame2017Test : public PromoTest {
@@ -27,6 +34,16 @@ protected:
             s += "<mg" + std::to_string(k) + " appId=\"g" + std::to_string(k) + "\" comId=\"com.studio.\" appextraname=\"_i\"/>";
         if (exit) s += "<exitpic appId=\"out\" comId=\"com.studio.\" appextraname=\"\"/>";
         return s + "</GameName>";
+    }
+    // A press and release through the pointer, `up` of the element's height above its bottom edge.
+    static void PointerTap(const GameObject& g, float up) {
+        UIRect r;
+        ASSERT_TRUE(UILayout::ScreenRect(g, Screen::width(), Screen::height(), r));
+        for (bool held : {true, false}) {
+            Input::Next().pointerHeld = held;
+            Input::Next().pointerPosition = {r.center().x, r.y + up * r.height};
+            Engine::Get().Tick(kFrame);
+        }
     }
     Vector2 PositionOf(int k) const {
         return list->items[k - 1]->GetComponent<RectTransform>()->anchoredPosition;
@@ -113,5 +130,41 @@ TEST_F(MoreGame2017Test, ADocumentWithMissingPartsStopsTheRoutineWhereItBreaks) 
         EXPECT_TRUE(list->items.empty());
         EXPECT_LE(list->moreGamesTextues.size(), c.games + 2);
     }
+}
+// The game reads the document named on its command line at start: on the more-games page
+// the list then stands in for the catalogue, scrolling as far as its content height.
+TEST_F(MoreGame2017Test, TheListNamedOnTheCommandLineTakesTheCataloguesPlaceOnItsPage) {
+    Picture("feat_f.jpg");
+    Picture("out.jpg");
+    for (int k = 1; k < 6; ++k) Picture("g" + std::to_string(k) + "_i.jpg");
+    const std::filesystem::path file = folder / "list.xml";
+    std::ofstream(file) << Doc("6", 5);
+    PromoSources::moreGamesXml = file.string();
+    Picture("x_a.jpg");
+    Launch(Config(Game("x"), Game("x"), Game("x"), {Game("x")}));
+    list = handler->GetComponent<MoreGame2017>();
+    StepUntil([this] { return list->finished; }, 20);
+    PromoSources::moreGamesXml.clear();
+    ASSERT_EQ(list->items.size(), 5u);
+    EXPECT_FALSE(list->replacedContent->activeSelf());
+    EXPECT_TRUE(list->listContent->activeSelf());
+
+    StepUntil([this] { return catalogue->isMoreGameReady; }, 20);
+    handler->ShowMoreGame();
+    ASSERT_TRUE(handler->isShowing);
+    Settle();
+    ScrollRect* view = list->ContentScorller->gameObject->GetComponentInParent<ScrollRect>();
+    ASSERT_NE(view, nullptr);
+    const float scale = list->ContentScorller->transform()->localScale.y;
+    const float window = view->GetComponent<RectTransform>()->sizeDelta.y;
+    EXPECT_FLOAT_EQ(view->MaxOffset(), 1360 * scale - window);
+    // The foot of the last game lies below the window until the list is scrolled to its end.
+    LinkOpener::Reset();
+    PointerTap(*list->items[4], 0.05f);
+    EXPECT_TRUE(LinkOpener::opened.empty());
+    view->ScrollTo(1e6f);
+    EXPECT_FLOAT_EQ(view->offset(), 1360 * scale - window);
+    PointerTap(*list->items[4], 0.05f);
+    EXPECT_EQ(LinkOpener::opened, std::vector<std::string>{LinkOpener::Resolve("market://details?id=com.studio.g5")});
 }
 }  // namespace
