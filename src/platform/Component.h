@@ -62,6 +62,7 @@ private:
     friend class GameObject;
     friend class TypeRegistry;
     friend class SceneBuilder;
+    friend class TemplatePlan;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

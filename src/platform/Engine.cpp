@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/SceneBuilder.h"
+#include "platform/TemplatePlan.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 
@@ -321,7 +322,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent, c
     Scene* into = active_.get();
     if (parent)
         if (Scene* s = parent->root()->gameObject->scene_; s && s->live()) into = s;
-    GameObject* copy = SceneBuilder::CloneTree(original, *into, parent);
+    GameObject* copy = TemplatePlan::CopyTree(original, *into, parent);
     if (position) copy->transform()->SetPosition(*position);
     if (rotation) copy->transform()->SetRotation(*rotation);
     Transform* p = copy->transform()->parent();

@@ -195,8 +195,7 @@ struct FieldCodec<Ref<U>> {
     static void Remap(Ref<U>& v, const RemapTable& table) {
         U* target = v.Get();
         if (!target) return;
-        auto it = table.find(static_cast<const Object*>(target));
-        if (it != table.end()) v = static_cast<U*>(it->second);
+        if (Object* copy = table.Find(static_cast<const Object*>(target))) v = static_cast<U*>(copy);
     }
     static Json Save(const Ref<U>& v) { return v ? Json(v.Get()->name) : Json(); }
 };

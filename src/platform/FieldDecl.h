@@ -1,6 +1,7 @@
 #pragma once
 // The light half of the field declarations: type registry, the Fields<T> builder, layer masks.
 // Headers include this; the .cpp that holds a Describe body includes platform/FieldCodecs.h.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -37,8 +39,13 @@ public:
     virtual GameObject* ResolveObject(std::string_view reference) = 0;
 };
 
-// Template object or component -> its copy.
-using RemapTable = std::unordered_map<const Object*, Object*>;
+// Template object or component -> its copy, for the references of a copied tree.
+struct RemapTable {
+    std::span<const std::pair<const Object*, uint32_t>> originals;  // by address, with the copy's slot
+    std::span<Object* const> copies;                                 // by slot
+    // nullptr for an object outside the copied tree.
+    Object* Find(const Object* original) const;
+};
 
 struct FieldInfo {
     std::string name;

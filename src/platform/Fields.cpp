@@ -1,5 +1,6 @@
 #include "platform/FieldCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,12 @@ const MessageInfo* TypeInfo::FindMessage(std::string_view n) const {
     for (const MessageInfo& m : messages)
         if (m.name == n) return &m;
     return nullptr;
+}
+
+Object* RemapTable::Find(const Object* original) const {
+    auto it = std::lower_bound(originals.begin(), originals.end(), original,
+                               [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+    return it != originals.end() && it->first == original ? copies[it->second] : nullptr;
 }
 
 bool TypeInfo::HasReferences() const {

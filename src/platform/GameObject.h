@@ -44,6 +44,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class SceneBuilder;
+    friend class TemplatePlan;
     Component* AddComponentOfType(const TypeInfo& type);
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;

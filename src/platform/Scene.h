@@ -27,6 +27,7 @@ public:
 
 private:
     friend class Engine;
+    friend class TemplatePlan;
     bool live_;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };

@@ -410,51 +410,6 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
 void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
 ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
-
-GameObject* SceneBuilder::CloneTree(const GameObject& original, Scene& into, Transform* parent) {
-    // Sized up front: a car copies dozens of objects and the table would rehash several times.
-    size_t objects = 0, components = 0;
-    std::function<void(const GameObject&)> count = [&](const GameObject& g) {
-        ++objects;
-        components += g.components_.size();
-        for (Transform* child : g.transform()->children()) count(*child->gameObject);
-    };
-    count(original);
-    RemapTable table;
-    table.reserve(objects + components);
-    std::vector<Component*> copies;
-    copies.reserve(components);
-    std::function<GameObject*(const GameObject&, Transform*)> clone = [&](const GameObject& src, Transform* p) {
-        GameObject* dst = into.CreateObject(src.name, p);
-        dst->tag = src.tag;
-        dst->layer = src.layer;
-        dst->activeSelf_ = src.activeSelf_;
-        Transform* st = src.transform();
-        Transform* dt = dst->transform();
-        dt->localPosition = st->localPosition;
-        dt->localRotation = st->localRotation;
-        dt->localScale = st->localScale;
-        table[&src] = dst;
-        table[st] = dt;
-        for (const auto& c : src.components_) {
-            if (c.get() == st) continue;
-            std::unique_ptr<Component> copy = c->type_->clone(*c);
-            copy->type_ = c->type_;
-            copy->gameObject = dst;
-            table[c.get()] = copy.get();
-            copies.push_back(copy.get());
-            dst->components_.push_back(std::move(copy));
-        }
-        for (Transform* child : st->children()) clone(*child->gameObject, dt);
-        return dst;
-    };
-    GameObject* root = clone(original, parent);
-    for (Component* c : copies)
-        for (const FieldInfo& f : c->type_->fields)
-            if (f.remap) f.remap(c->type_->downcast(c), table);
-    return root;
-}
-
 bool SceneBuilder::CheckAll(std::string& error, std::vector<std::string>* checked) {
     // Scene files name their layers from the table.
     LayerTable layers;

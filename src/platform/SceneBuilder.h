@@ -20,8 +20,6 @@ public:
     // "templates/Cars/Police" (the part after "@"); loaded once, kept in the template store.
     static GameObject* Template(std::string_view path, std::string* error = nullptr);
     static void ClearTemplateCache();
-    // Deep copy with its components; references into the copied tree point into the copy.
-    static GameObject* CloneTree(const GameObject& original, Scene& into, Transform* parent);
     // Loads every scene and template; on the first bad file returns false with the message.
     static bool CheckAll(std::string& error, std::vector<std::string>* checked = nullptr);
 

@@ -52,6 +52,7 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class TemplatePlan;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };

@@ -218,6 +218,42 @@ TEST_F(FrameTest, InstantiateRemapsReferencesIntoTheCopy) {
     EXPECT_EQ(holder->inner.Get(), base->transform()) << "the template keeps its own references";
 }
 
+TEST_F(FrameTest, ATemplateChangedAfterItsFirstCopyIsCopiedAsItIsNow) {
+    Scene& store = Engine::Get().TemplateScene();
+    GameObject* tmpl = store.CreateObject("Car");
+    store.CreateObject("Base", tmpl->transform());
+    GameObject* first = Instantiate(tmpl);
+    EXPECT_EQ(first->GetComponent<Holder>(), nullptr);
+
+    GameObject* light = store.CreateObject("Light", tmpl->transform());
+    auto* holder = static_cast<Holder*>(Engine::Get().AddComponent(*tmpl, TypeRegistry::Get<Holder>()));
+    holder->inner = light->transform();
+    GameObject* second = Instantiate(tmpl);
+    ASSERT_NE(second->GetComponent<Holder>(), nullptr);
+    EXPECT_EQ(second->GetComponent<Holder>()->inner.Get(), second->transform()->Find("Light"));
+    EXPECT_EQ(first->transform()->Find("Light"), nullptr);
+}
+
+TEST_F(FrameTest, ACopyOfACopyRefersIntoItselfAndKeepsOutsideReferences) {
+    Scene& store = Engine::Get().TemplateScene();
+    GameObject* tmpl = store.CreateObject("Car");
+    GameObject* base = store.CreateObject("Base", tmpl->transform());
+    GameObject* elsewhere = Make("Elsewhere");
+    auto* holder = static_cast<Holder*>(Engine::Get().AddComponent(*tmpl, TypeRegistry::Get<Holder>()));
+    holder->inner = base->transform();
+    holder->outside = elsewhere;
+    GameObject* copy = Instantiate(tmpl);
+    copy->transform()->Find("Base")->gameObject->name = "Renamed";
+
+    GameObject* again = Instantiate(copy);
+    auto* h = again->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->inner.Get(), again->transform()->Find("Renamed"));
+    EXPECT_EQ(h->outside.Get(), elsewhere);
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(again->scene(), copy->scene());
+}
+
 namespace {
 // Stops its own routines, or switches its object, from inside its callbacks.
 class Unruly : public Component {

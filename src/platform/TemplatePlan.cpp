@@ -1,0 +1,145 @@
+#include "platform/TemplatePlan.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/Engine.h"
+#include "platform/FieldDecl.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace {
+
+std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>& Plans() {
+    static std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>> plans;
+    return plans;
+}
+
+// Depth first, children in order: the order in which a copy creates its objects.
+template <class Visit>
+void WalkTree(const GameObject& root, Visit visit) {
+    std::vector<std::pair<const GameObject*, int>> open{{&root, -1}};
+    int index = 0;
+    while (!open.empty()) {
+        const auto [obj, parent] = open.back();
+        open.pop_back();
+        visit(*obj, parent);
+        const auto& children = obj->transform()->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) open.emplace_back((*it)->gameObject, index);
+        ++index;
+    }
+}
+
+}  // namespace
+
+GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Transform* parent) {
+    // Only templates keep a plan: they live as long as the engine, so their addresses stay theirs.
+    if (original.scene() != &Engine::Get().TemplateScene()) return TemplatePlan(original).Copy(into, parent);
+    auto& kept = Plans()[&original];
+    if (!kept || !kept->Matches(original)) kept.reset(new TemplatePlan(original));
+    return kept->Copy(into, parent);
+}
+
+void TemplatePlan::ClearCache() { Plans().clear(); }
+ZELVO_RESET_WITH(&TemplatePlan::ClearCache);
+
+TemplatePlan::TemplatePlan(const GameObject& root) {
+    WalkTree(root, [&](const GameObject& obj, int parent) {
+        Node node;
+        node.source = &obj;
+        node.parent = parent;
+        node.slot = slots_;
+        node.children = static_cast<uint32_t>(obj.transform()->children().size());
+        node.firstPart = static_cast<uint32_t>(parts_.size());
+        index_.emplace_back(&obj, slots_++);
+        index_.emplace_back(obj.transform(), slots_++);
+        for (const auto& c : obj.components_) {
+            if (c.get() == obj.transform()) continue;
+            for (const FieldInfo& f : c->type_->fields)
+                if (f.remap) remaps_.push_back({static_cast<uint32_t>(parts_.size()), &f});
+            parts_.push_back({c.get(), c->type_, slots_});
+            index_.emplace_back(c.get(), slots_++);
+        }
+        node.partCount = static_cast<uint32_t>(parts_.size()) - node.firstPart;
+        nodes_.push_back(node);
+    });
+    std::sort(index_.begin(), index_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+}
+
+bool TemplatePlan::Matches(const GameObject& root) const {
+    size_t at = 0;
+    bool same = true;
+    WalkTree(root, [&](const GameObject& obj, int) {
+        if (!same) return;
+        if (at >= nodes_.size() || nodes_[at].source != &obj ||
+            nodes_[at].children != obj.transform()->children().size()) {
+            same = false;
+            return;
+        }
+        const Node& node = nodes_[at++];
+        uint32_t part = node.firstPart;
+        for (const auto& c : obj.components_) {
+            if (c.get() == obj.transform()) continue;
+            if (part == node.firstPart + node.partCount || parts_[part].source != c.get() ||
+                parts_[part].type != c->type_) {
+                same = false;
+                return;
+            }
+            ++part;
+        }
+        same = part == node.firstPart + node.partCount;
+    });
+    return same && at == nodes_.size();
+}
+
+GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
+    std::vector<Object*> copies(slots_);
+    const TypeInfo& transformType = TypeRegistry::Get<Transform>();
+    for (const Node& node : nodes_) {
+        const GameObject& src = *node.source;
+        auto made = std::make_unique<GameObject>();
+        GameObject* dst = made.get();
+        dst->name = src.name;
+        dst->scene_ = &into;
+        into.objects_.push_back(std::move(made));
+        dst->components_.reserve(node.partCount + 1);
+        std::unique_ptr<Component> t = transformType.create();
+        t->type_ = &transformType;
+        t->gameObject = dst;
+        dst->transform_ = static_cast<Transform*>(t.get());
+        dst->components_.push_back(std::move(t));
+        Transform* dt = dst->transform_;
+        Transform* p = node.parent < 0 ? parent : static_cast<GameObject*>(copies[nodes_[node.parent].slot])->transform_;
+        if (p) {
+            dt->parent_ = p;
+            p->children_.push_back(dt);
+        }
+        dt->children_.reserve(node.children);
+        dst->tag = src.tag;
+        dst->layer = src.layer;
+        dst->activeSelf_ = src.activeSelf_;
+        const Transform* st = src.transform();
+        dt->localPosition = st->localPosition;
+        dt->localRotation = st->localRotation;
+        dt->localScale = st->localScale;
+        copies[node.slot] = dst;
+        copies[node.slot + 1] = dt;
+        for (uint32_t i = node.firstPart; i < node.firstPart + node.partCount; ++i) {
+            const Part& part = parts_[i];
+            std::unique_ptr<Component> copy = part.type->clone(*part.source);
+            copy->type_ = part.type;
+            copy->gameObject = dst;
+            copies[part.slot] = copy.get();
+            dst->components_.push_back(std::move(copy));
+        }
+    }
+    const RemapTable table{index_, copies};
+    for (const Remap& r : remaps_) {
+        Component* c = static_cast<Component*>(copies[parts_[r.part].slot]);
+        r.field->remap(c->type_->downcast(c), table);
+    }
+    return static_cast<GameObject*>(copies[nodes_.front().slot]);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class Component;
+class GameObject;
+class Object;
+class Scene;
+class Transform;
+struct FieldInfo;
+struct TypeInfo;
+
+// The shape of an object tree, learnt once: its objects in creation order, their components, and
+// where every original sits in the copy, so a copy is one pass without a table built per copy.
+// Templates keep their plan; it is checked against the tree before each copy and learnt again
+// when the tree has changed.
+class TemplatePlan {
+public:
+    // Deep copy with its components; references into the copied tree point into the copy.
+    static GameObject* CopyTree(const GameObject& original, Scene& into, Transform* parent);
+    // The kept plans name template objects of the engine that is going away.
+    static void ClearCache();
+
+private:
+    struct Node {
+        const GameObject* source = nullptr;
+        int parent = -1;         // index into nodes_, -1 for the root
+        uint32_t slot = 0;       // of the object; its transform has slot + 1
+        uint32_t children = 0;
+        uint32_t firstPart = 0;  // into parts_
+        uint32_t partCount = 0;  // components besides the transform
+    };
+    struct Part {
+        const Component* source = nullptr;
+        const TypeInfo* type = nullptr;
+        uint32_t slot = 0;
+    };
+    struct Remap {
+        uint32_t part = 0;
+        const FieldInfo* field = nullptr;
+    };
+
+    explicit TemplatePlan(const GameObject& root);
+    bool Matches(const GameObject& root) const;
+    GameObject* Copy(Scene& into, Transform* parent) const;
+
+    std::vector<Node> nodes_;
+    std::vector<Part> parts_;
+    std::vector<Remap> remaps_;
+    // Every original object and component with its slot in the copy, by address.
+    std::vector<std::pair<const Object*, uint32_t>> index_;
+    uint32_t slots_ = 0;
+};
