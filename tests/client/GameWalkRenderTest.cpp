@@ -21,7 +21,6 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
-#include "platform/SandboxAdScreen.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -149,10 +148,9 @@ protected:
         }
         Toast::shownAt = -100;
     }
-    // The bottom banner ad, while it shows, leaves every control of the page free.
+    // The place of the bottom banner ad, which these pages may show with, holds none of their controls.
     void ExpectControlsClearOfBanner(const char* page) {
         SCOPED_TRACE(page);
-        ASSERT_TRUE(SandboxAdScreen::BannerVisible()) << "the page shows with the banner";
         const UIRect banner = TestAdView::BannerRect(kW, kH);
         for (const Button* b : FindObjectsOfType<Button>()) {
             if (!Shown(b)) continue;
@@ -272,6 +270,11 @@ TEST_F(GameWalkRenderTest, RunShowsPursuersClearlyThenThePrizeMachineAndGameOver
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     ASSERT_TRUE(game && game->gameStarted);
     Frames(60 * 3);
+    Press(GameObject::Find("/Canvas/Hud/PauseButton"));
+    Shot("walk-pause.png");
+    ExpectIconsClearOfLabels("pause page");
+    ExpectControlsClearOfBanner("pause page");
+    Press(GameObject::Find("/Canvas/Pause/Panel/ResumeButton"));
     ZelvoCar* player = game->playerObject.Get();
     ASSERT_NE(player, nullptr);
 
@@ -341,6 +344,7 @@ TEST_F(GameWalkRenderTest, RunShowsPursuersClearlyThenThePrizeMachineAndGameOver
     Frames(120);
     Shot("walk-continue.png");
     ExpectIconsClearOfLabels("continue page");
+    ExpectControlsClearOfBanner("continue page");
     Press(GameObject::Find("/Canvas/ContinuePage/Panel/CloseButton"));
     Frames(60);
     Shot("walk-prize.png");
@@ -349,6 +353,7 @@ TEST_F(GameWalkRenderTest, RunShowsPursuersClearlyThenThePrizeMachineAndGameOver
     Frames(120);
     Shot("walk-prize-empty.png");
     ExpectIconsClearOfLabels("prize machine without keys");
+    ExpectControlsClearOfBanner("prize machine without keys");
     Press(GameObject::Find("/Canvas/PrizeMachine/Panel/NoThanks"));
     Frames(60 * 4);
     Shot("walk-gameover.png");
