@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -80,15 +81,25 @@ void BM_ClientFrame(benchmark::State& state) {
     Framebuffer target;
     target.Create(kWidth, kHeight);
     target.Bind();
+    // The frame's share of the engine (game logic) and of the client's submission, which with
+    // llvmpipe includes the vertex work; the rest is waiting for the rasteriser threads.
+    double engineSeconds = 0, clientSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Tick(1.0f / 60);
+        const auto t1 = std::chrono::steady_clock::now();
         renderer.Update(1.0f / 60);
         renderer.Render(kWidth, kHeight);
+        const auto t2 = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        clientSeconds += std::chrono::duration<double>(t2 - t1).count();
         // Wait for the frame so the time counts the drawing, not just the submission.
         uint8_t pixel[4];
         glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
     }
+    state.counters["engineMs"] = 1000 * engineSeconds / static_cast<double>(state.iterations());
+    state.counters["clientMs"] = 1000 * clientSeconds / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
     state.counters["uiQuads"] = renderer.stats().uiQuads;

@@ -7,9 +7,12 @@
 #include "platform/SceneBuilder.h"
 
 // One police car from its template: the copy of the whole tree with every component, its
-// references remapped and Awake/OnEnable run, as a spawner does it in play.
+// references remapped and Awake/OnEnable run, as a spawner does it in play: at a random bearing
+// 24-34 m from the player (the game's spawn ring). Cars all on one line would make the collision
+// world's tree a chain, which no run of the game builds.
 static void BM_InstantiatePoliceCar(benchmark::State& state) {
-    StartBenchRun(3, Vector3(0, 0, -500));
+    const Vector3 centre(0, 0, -500);
+    StartBenchRun(3, centre);
     const GameObject* police = Resources::Load("cars/PoliceCar");
     size_t objects = 0, components = 0;
     for (Transform* t : {police->transform()}) {
@@ -24,7 +27,8 @@ static void BM_InstantiatePoliceCar(benchmark::State& state) {
     }
     std::vector<GameObject*> made;
     for (auto _ : state) {
-        made.push_back(Instantiate(police, Vector3(static_cast<float>(made.size()), 0, 0), Quaternion(1, 0, 0, 0)));
+        const Quaternion bearing = EulerToQuaternion(Vector3(0, Random::Range(0.0f, 360.0f), 0));
+        made.push_back(Instantiate(police, centre + bearing * Vector3(0, 0, Random::Range(24.0f, 34.0f)), bearing));
         if (made.size() == 500) {
             state.PauseTiming();
             for (GameObject* g : made) Destroy(g);

@@ -160,6 +160,11 @@ void JAdsHandler::HideAll() {
     if (_smallAd2017) _smallAd2017->DeTween();
     SetActive(bigAd, false);
     SetActive(exitPage, false);
+    // Closed with the canvas, these would come back beneath the free-credit page, which opens
+    // the canvas without hiding anything first.
+    SetActive(exitpage2, false);
+    SetActive(newsAdsAvailable, false);
+    SetActive(newsAdsUnAvailable, false);
     SetActive(camera_Ads, false);
     if (canvas_Ads) canvas_Ads->SetEnabled(false);
     SetActive(freeCreditPage, false);

@@ -62,6 +62,15 @@ bool CallsMethod(const Button& b, std::string_view control) {
     return false;
 }
 
+bool SteersBy(const GameObject& obj) {
+    return obj.layer == LayerMask::NameToLayer("Police") || obj.layer == LayerMask::NameToLayer("Pickup") ||
+           obj.layer == LayerMask::NameToLayer("Obstacle");
+}
+
+bool Counted(const GameObject& obj) {
+    return obj.GetComponent<Powerhubs>() || obj.GetComponent<ZelvoItem>() || obj.GetComponent<BulletFire>();
+}
+
 std::string PathOf(const GameObject& obj) {
     std::string path;
     for (const Transform* t = obj.transform(); t; t = t->parent()) path = "/" + t->gameObject->name + path;
@@ -71,7 +80,7 @@ std::string PathOf(const GameObject& obj) {
 
 Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving, double awaySeconds)
     : report_(report), frontEnd_(*this, report, awaySeconds), secondsPerRun_(secondsPerRun), runs_(runs),
-      driving_(driving) {}
+      driving_(driving), steered_(SteersBy), counted_(Counted) {}
 
 // ---- driving ---------------------------------------------------------------------------
 
@@ -262,11 +271,8 @@ void Autopilot::Steer(ZelvoGameController& game) {
     const Transform* t = car->transform();
     const Vector3 pos = t->position(), fwd = t->forward(), right = t->right();
     float push = 0;  // > 0 steers right
-    const int police = LayerMask::NameToLayer("Police"), pickup = LayerMask::NameToLayer("Pickup"),
-              obstacle = LayerMask::NameToLayer("Obstacle");
-    for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
-        const int layer = obj->layer;
-        if (layer != police && layer != pickup && layer != obstacle) continue;
+    const int pickup = LayerMask::NameToLayer("Pickup");
+    for (const GameObject* obj : steered_.Update()) {
         if (!obj->activeInHierarchy() || obj->transform()->parent()) continue;
         const Vector3 d = obj->transform()->position() - pos;
         const float dist = std::sqrt(d.x * d.x + d.z * d.z);
@@ -275,7 +281,7 @@ void Autopilot::Steer(ZelvoGameController& game) {
         const float side = (d.x * right.x + d.z * right.z) / dist;
         if (ahead < 0.2f) continue;
         const float weight = ahead * (kLookAhead - dist) / kLookAhead;
-        if (layer == pickup) push += weight * (side >= 0 ? 0.6f : -0.6f);
+        if (obj->layer == pickup) push += weight * (side >= 0 ? 0.6f : -0.6f);
         else push -= weight * (side >= 0 ? 1.5f : -1.5f);
     }
     if (std::fabs(push) < 0.15f) {
@@ -382,22 +388,22 @@ void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
     }
     std::erase_if(pickups_, [](const Pickup& p) { return !p.object; });
     std::erase_if(bullets_, [](const Ref<GameObject>& b) { return !b; });
-    for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
+    for (GameObject* obj : counted_.Update()) {
         if (!obj->activeInHierarchy() || obj->IsDestroyPending() || obj->transform()->parent()) continue;
         std::string kind;
         if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
         else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
         else if (obj->GetComponent<BulletFire>()) {
-            if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj.get(); })) {
-                bullets_.emplace_back(obj.get());
+            if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj; })) {
+                bullets_.emplace_back(obj);
                 ++current_.bulletsFired;
             }
             continue;
         } else {
             continue;
         }
-        auto it = std::find_if(pickups_.begin(), pickups_.end(), [&](const Pickup& p) { return p.object.Get() == obj.get(); });
-        if (it == pickups_.end()) it = pickups_.insert(pickups_.end(), Pickup{obj.get(), kind});
+        auto it = std::find_if(pickups_.begin(), pickups_.end(), [&](const Pickup& p) { return p.object.Get() == obj; });
+        if (it == pickups_.end()) it = pickups_.insert(pickups_.end(), Pickup{obj, kind});
         it->distance = glm::length(obj->transform()->position() - at);
     }
 }

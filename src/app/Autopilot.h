@@ -7,6 +7,7 @@
 #include "app/AutopilotAds.h"
 #include "app/AutopilotDaily.h"
 #include "app/AutopilotFrontEnd.h"
+#include "app/AutopilotSceneList.h"
 #include "app/RunReport.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -82,6 +83,9 @@ private:
     };
     std::vector<Pickup> pickups_;
     std::vector<Ref<GameObject>> bullets_;
+    // What the bot steers around or towards, and the pickups and bullets it counts.
+    AutopilotSceneList steered_;
+    AutopilotSceneList counted_;
     AutopilotDaily daily_{report_};
     // Bought in the shop before the run they belong to starts.
     std::string pendingBought_;

@@ -58,6 +58,9 @@ void AutopilotDaily::Observe(ZelvoGameController& game, int coinsGained) {
     const DailyReward* calendar = Calendar(game);
     if (!calendar) return;
     const int days = static_cast<int>(calendar->claimButton.size());
+    // The flags live in the store: unchanged since the last look, they read the same.
+    if (days > 0 && static_cast<size_t>(days) == claimed_.size() && Prefs::Changes() == prefsSeen_) return;
+    prefsSeen_ = Prefs::Changes();
     const bool firstLook = claimed_.empty();
     claimed_.resize(days, false);
     for (int i = 0; i < days; ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,4 +38,6 @@ private:
     RunReport& report_;
     // Claim flags as last seen; days claimed before the session are not counted.
     std::vector<bool> claimed_;
+    // The store as it was when the flags were read.
+    uint64_t prefsSeen_ = 0;
 };

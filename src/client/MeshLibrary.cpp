@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kSegments = 18;
 
 void Quad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
@@ -37,67 +36,67 @@ MeshData Box() {
 }
 
 // A disc or ring of vertices around y at height y.
-void Cap(MeshData& m, float y, float r, float ny) {
+void Cap(MeshData& m, float y, float r, float ny, int segments) {
     const auto center = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
-    for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2 * Mathf::PI * i / kSegments;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2 * Mathf::PI * i / segments;
         m.vertices.push_back({{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0},
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
-    for (int i = 0; i < kSegments; ++i) m.indices.insert(m.indices.end(), {center, center + 1 + i, center + 2 + i});
+    for (int i = 0; i < segments; ++i) m.indices.insert(m.indices.end(), {center, center + 1 + i, center + 2 + i});
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData m;
     const float r = 0.5f;
-    for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2 * Mathf::PI * i / kSegments;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2 * Mathf::PI * i / segments;
         const Vector3 n{std::cos(a), 0, std::sin(a)};
-        const float u = static_cast<float>(i) / kSegments;
+        const float u = static_cast<float>(i) / segments;
         m.vertices.push_back({{r * n.x, -1, r * n.z}, n, {u, 0}});
         m.vertices.push_back({{r * n.x, 1, r * n.z}, n, {u, 1}});
     }
-    for (uint32_t i = 0; i < kSegments; ++i) {
+    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
         const uint32_t a = 2 * i;
         m.indices.insert(m.indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
     }
-    Cap(m, 1, r, 1);
-    Cap(m, -1, r, -1);
+    Cap(m, 1, r, 1, segments);
+    Cap(m, -1, r, -1, segments);
     return m;
 }
 
-MeshData Sphere() {
+MeshData Sphere(int segments) {
     MeshData m;
-    const int rings = kSegments / 2;
+    const int rings = segments / 2;
     for (int y = 0; y <= rings; ++y) {
         const float v = static_cast<float>(y) / rings, phi = v * Mathf::PI;
-        for (int x = 0; x <= kSegments; ++x) {
-            const float u = static_cast<float>(x) / kSegments, th = u * 2 * Mathf::PI;
+        for (int x = 0; x <= segments; ++x) {
+            const float u = static_cast<float>(x) / segments, th = u * 2 * Mathf::PI;
             const Vector3 n{std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th)};
             m.vertices.push_back({n * 0.5f, n, {u, v}});
         }
     }
-    const uint32_t row = kSegments + 1;
+    const uint32_t row = segments + 1;
     for (uint32_t y = 0; y < static_cast<uint32_t>(rings); ++y)
-        for (uint32_t x = 0; x < kSegments; ++x) {
+        for (uint32_t x = 0; x < static_cast<uint32_t>(segments); ++x) {
             const uint32_t a = y * row + x;
             m.indices.insert(m.indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
         }
     return m;
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
     MeshData m;
     const float r = 0.5f, slope = r / 1.0f;
-    for (int i = 0; i < kSegments; ++i) {
-        const float a0 = 2 * Mathf::PI * i / kSegments, a1 = 2 * Mathf::PI * (i + 1) / kSegments;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2 * Mathf::PI * i / segments, a1 = 2 * Mathf::PI * (i + 1) / segments;
         const float am = (a0 + a1) * 0.5f;
         const Vector3 n = glm::normalize(Vector3(std::cos(am), slope, std::sin(am)));
         Triangle(m, {r * std::cos(a0), -0.5f, r * std::sin(a0)}, {r * std::cos(a1), -0.5f, r * std::sin(a1)},
                  {0, 0.5f, 0}, n);
     }
-    Cap(m, -0.5f, r, -1);
+    Cap(m, -0.5f, r, -1, segments);
     return m;
 }
 
@@ -148,10 +147,10 @@ int MeshLibrary::IndexOf(std::string_view name) {
     return 0;
 }
 
-MeshData MeshLibrary::Build(std::string_view name) {
-    if (name == "cylinder") return Cylinder();
-    if (name == "sphere") return Sphere();
-    if (name == "cone") return Cone();
+MeshData MeshLibrary::Build(std::string_view name, int segments) {
+    if (name == "cylinder") return Cylinder(segments);
+    if (name == "sphere") return Sphere(segments);
+    if (name == "cone") return Cone(segments);
     // Subdivided so that per-vertex fog stays smooth across a big ground.
     if (name == "plane") return Plane(10, 10);
     if (name == "quad") return QuadMesh();

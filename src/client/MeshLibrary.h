@@ -32,7 +32,11 @@ public:
     MeshLibrary(const MeshLibrary&) = delete;
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
-    static MeshData Build(std::string_view name);
+    // Round meshes go around in the given number of segments.
+    static constexpr int kSegments = 18;
+    static MeshData Build(std::string_view name, int segments = kSegments);
+    // Whether the mesh encloses a volume, so that its back faces never show.
+    static bool IsClosed(std::string_view name) { return name != "plane" && name != "quad"; }
 
     // Uploads every primitive; vertex attributes 0..2 are position, normal, uv.
     void Upload();

@@ -19,6 +19,7 @@ public:
     void Render(int width, int height);
     const RenderStats& stats() const { return stats_; }
     ParticleRenderer& particles() { return particles_; }
+    SceneRenderer& scene() { return scene_; }
 
 private:
     SceneRenderer scene_;

@@ -25,6 +25,9 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUV;
 layout(location = 10) in vec4 iParams;
+// Merged meshes carry their parts' materials per vertex; other meshes read white and zero here.
+layout(location = 11) in vec4 aColor;
+layout(location = 12) in vec4 aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -42,9 +45,9 @@ void main() {
     vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV * iUV.zw + iUV.xy;
     vLocalUV = aUV;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    vSmoothness = iParams.x;
+    vColor = iColor * aColor;
+    vEmission = iEmission.rgb + aMaterial.rgb;
+    vSmoothness = iParams.x + aMaterial.w;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -196,12 +199,13 @@ bool SceneRenderer::CastsBlobShadow(const GameObject& root) {
     return LayerTable::Get().GroupNamed("blobShadows").Has(root.layer, root.tag);
 }
 
-void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
+void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit) {
     const auto planes = FrustumPlanes(viewProjection);
     for (auto& b : buckets_) b.clear();
     shadows_.clear();
     roots_.clear();
     stack_.clear();
+    merged_.BeginView();
     float groundY = 0;
     const LayerTable::Group& ground = LayerTable::Get().GroupNamed("ground");
     for (Scene* s : Engine::Get().LiveScenes())
@@ -222,7 +226,10 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
         if (!item.obj->activeInHierarchy()) continue;
         const Transform& t = *item.obj->transform();
         const Matrix4x4 world = item.parent * LocalMatrix(t);
-        for (Transform* c : t.children()) stack_.push_back({c->gameObject, world, item.shadowRoot});
+        const bool merged = CollectMerged(t, world, item.shadowRoot, mask, planes, viewProjection, pixelsPerUnit);
+        const auto& children = t.children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (!merged || !mergedLeaf_[i]) stack_.push_back({children[i]->gameObject, world, item.shadowRoot});
         const MeshRenderer* r = item.obj->GetComponent<MeshRenderer>();
         if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
         const Material& m = r->material;
@@ -235,14 +242,7 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
             buckets_[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
                           {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
                           {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
-        if (item.shadowRoot < 0 || !r->castShadows) continue;
-        // The footprint of the shadow casters, in the root's own axes.
-        RootShadow& rs = roots_[item.shadowRoot];
-        const Matrix4x4 local = rs.inverse * world;
-        const Vector3 centre{local[3]};
-        const float ext = 0.5f * std::max(glm::length(Vector3(local[0])), glm::length(Vector3(local[2])));
-        rs.halfX = std::max(rs.halfX, std::abs(centre.x) + ext);
-        rs.halfZ = std::max(rs.halfZ, std::abs(centre.z) + ext);
+        if (item.shadowRoot >= 0 && r->castShadows) AddToFootprint(roots_[item.shadowRoot], world);
     }
     for (const RootShadow& rs : roots_) {
         if (rs.halfX <= 0 || rs.halfZ <= 0 || !mask.Contains(rs.root->layer)) continue;
@@ -260,6 +260,50 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection) {
         m = glm::scale(m, Vector3(size, 1));
         shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
     }
+}
+
+bool SceneRenderer::CollectMerged(const Transform& t, const Matrix4x4& world, int shadowRoot, LayerMask mask,
+                                  const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection,
+                                  float pixelsPerUnit) {
+    const auto& children = t.children();
+    if (!mergeLeaves || children.size() < 2) return false;
+    // A mirrored group would face its triangles inwards.
+    if (glm::determinant(glm::mat3(world)) <= 0) return false;
+    mergedLeaf_.assign(children.size(), 0);
+    merged_.Begin();
+    int leaves = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const GameObject& g = *children[i]->gameObject;
+        if (!g.activeInHierarchy() || !mask.Contains(g.layer)) continue;
+        const MeshRenderer* r = MergedMeshCache::Mergeable(g);
+        if (!r) continue;
+        merged_.Add(g, *r);
+        mergedLeaf_[i] = 1;
+        ++leaves;
+    }
+    if (leaves < 2) return false;
+    MergedMeshCache::Entry* entry = merged_.Finish();
+    if (!entry) return false;
+    if (shadowRoot >= 0)
+        for (const Matrix4x4& part : entry->shadowParts) AddToFootprint(roots_[shadowRoot], world * part);
+    const Vector3 centre{world * Vector4(entry->centre, 1)};
+    const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                  glm::length(Vector3(world[2]))});
+    const float radius = entry->radius * scale;
+    if (!SphereVisible(planes, centre, radius)) return true;
+    const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
+    const int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);
+    entry->batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
+    return true;
+}
+
+void SceneRenderer::AddToFootprint(RootShadow& rs, const Matrix4x4& world) {
+    // The footprint of the shadow casters, in the root's own axes.
+    const Matrix4x4 local = rs.inverse * world;
+    const Vector3 centre{local[3]};
+    const float ext = 0.5f * std::max(glm::length(Vector3(local[0])), glm::length(Vector3(local[2])));
+    rs.halfX = std::max(rs.halfX, std::abs(centre.x) + ext);
+    rs.halfZ = std::max(rs.halfZ, std::abs(centre.z) + ext);
 }
 
 void SceneRenderer::SetLightUniforms(const View& view) {
@@ -367,7 +411,8 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     if (camera.clearColor && !camera.orthographic) DrawSky(camera, view, stats);
 
     const Matrix4x4 vpm = view.projection * view.view;
-    Collect(view.cullingMask, vpm);
+    // A unit sphere's radius on screen, in pixels, times its depth.
+    Collect(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     shader_.Use();
     glUniformMatrix4fv(shader_.Uniform("uViewProjection"), 1, GL_FALSE, &vpm[0][0]);
     SetLightUniforms(view);
@@ -381,7 +426,19 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
                     DrawBatch(meshes_.Get(MeshLibrary::Names()[m]), tex, u == 1 ? Unlit : Lit, items, stats);
                 }
     };
+    glVertexAttrib4f(11, 1, 1, 1, 1);
+    glVertexAttrib4f(12, 0, 0, 0, 0);
     drawPass(false);
+    // The world is left-handed: faces turned towards the camera wind clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    const unsigned white = textures_.Get("");
+    for (MergedMeshCache::Entry* e : merged_.entries())
+        for (int level = 0; level < MergedMeshCache::kLevels; ++level)
+            if (!e->batches[level].empty()) DrawBatch(merged_.Level(*e, level), white, Lit, e->batches[level], stats);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -2,28 +2,27 @@
 #include <array>
 #include <vector>
 
+#include "client/MergedMeshCache.h"
+#include "client/MeshInstance.h"
 #include "client/MeshLibrary.h"
 #include "client/ProceduralTextures.h"
 #include "client/RenderStats.h"
 #include "client/Shader.h"
+#include "platform/FieldDecl.h"
 #include "platform/Math.h"
 
 class Camera;
+class Transform;
 class GameObject;
 class Light;
 
 // Draws the 3D scene as one camera sees it: sky, instanced meshes grouped by mesh, texture
 // and shading mode (colours, emission and texture offsets travel per instance, so a
-// thousand cars sharing a mesh cost one draw), and a soft blob shadow under each car.
+// thousand cars sharing a mesh cost one draw), the plain parts of rigid groups (a car's body,
+// a wheel) as merged meshes with levels of detail, and a soft blob shadow under each car.
 class SceneRenderer {
 public:
-    struct Instance {
-        Matrix4x4 model;
-        Color color;
-        Color emission;
-        Vector4 uv;      // offset xy, scale zw
-        Vector4 params;  // smoothness
-    };
+    using Instance = MeshInstance;
     // What the camera sees, for the passes drawn after the meshes.
     struct View {
         Matrix4x4 view{1}, projection{1};
@@ -33,6 +32,9 @@ public:
         int cullingMask = -1;
         bool orthographic = false;
     };
+
+    // Off draws every part as its own instance: the plain look the merged meshes must match.
+    bool mergeLeaves = true;
 
     SceneRenderer() = default;
     ~SceneRenderer();
@@ -49,8 +51,14 @@ public:
 private:
     enum Mode { Lit = 0, Unlit = 1, Shadow = 2 };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
-    // Fills the buckets and the blob shadows from the live scenes.
-    void Collect(int cullingMask, const Matrix4x4& viewProjection);
+    struct RootShadow;
+    // Fills the buckets, the merged meshes' batches and the blob shadows from the live scenes.
+    void Collect(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit);
+    // Draws an object's plain leaf children as one merged mesh; false when they are not merged, and
+    // mergedLeaf_ marks the children that were.
+    bool CollectMerged(const Transform& t, const Matrix4x4& world, int shadowRoot, LayerMask mask,
+                       const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection, float pixelsPerUnit);
+    static void AddToFootprint(RootShadow& rs, const Matrix4x4& world);
     static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
     void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode, const std::vector<Instance>& items,
@@ -58,6 +66,8 @@ private:
     void SetLightUniforms(const View& view);
 
     MeshLibrary meshes_;
+    MergedMeshCache merged_;
+    std::vector<char> mergedLeaf_;
     ProceduralTextures textures_;
     Shader shader_, sky_;
     unsigned instanceBuffer_ = 0, skyVao_ = 0;

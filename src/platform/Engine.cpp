@@ -407,9 +407,8 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
         if (it == from->objects_.end()) continue;
-        to.objects_.push_back(std::move(*it));
+        to.Take(std::move(*it));
         from->objects_.erase(it);
-        o->scene_ = &to;
     }
 }
 
@@ -452,11 +451,12 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
             }
         }
     }
-    const auto children = obj.transform()->children();
-    for (Transform* child : children) {
-        if (superseded()) return;
-        ActivateTree(*child->gameObject, active);
-    }
+    // The children as they were before any callback ran, on one stack shared by the nested calls.
+    const auto& children = obj.transform()->children();
+    const size_t base = activating_.size(), count = children.size();
+    activating_.insert(activating_.end(), children.begin(), children.end());
+    for (size_t i = 0; i < count && !superseded(); ++i) ActivateTree(*activating_[base + i]->gameObject, active);
+    activating_.resize(base);
 }
 
 void Engine::RefreshActivity(GameObject& obj) {

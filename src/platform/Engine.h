@@ -128,6 +128,7 @@ private:
     std::vector<Running> running_;  // routines being resumed, innermost last
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
+    std::vector<Transform*> activating_;  // children still to visit in the activity passes under way
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;

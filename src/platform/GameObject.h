@@ -1,11 +1,13 @@
 #pragma once
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ObjectMemory.h"
 #include "platform/Value.h"
 
 class Scene;
@@ -22,6 +24,9 @@ public:
     void SetActive(bool value);
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
+    // Rises with every object a scene takes in (made there or moved there), so a scene's objects
+    // are always in rising order of it: a watcher finds what joined since it last looked.
+    uint64_t sceneOrder() const { return sceneOrder_; }
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     template <class T> T* AddComponent();
@@ -29,7 +34,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, ObjectMemory::Allocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
 
     // Calls the named operation on every component of this object that declares it.
     void SendMessage(std::string_view method, const Value& arg = {}) const;
@@ -47,8 +53,9 @@ private:
     friend class TemplatePlan;
     Component* AddComponentOfType(const TypeInfo& type);
     Scene* scene_ = nullptr;
+    uint64_t sceneOrder_ = 0;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };

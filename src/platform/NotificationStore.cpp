@@ -158,10 +158,11 @@ std::vector<StoredNotification> NotificationStore::Delivered() {
 }
 
 std::vector<StoredNotification> NotificationStore::Due(const LocalDateTime& now) {
+    // Asked every frame: only the due ones are copied and sorted.
     std::vector<StoredNotification> list;
-    for (const StoredNotification& e : Pending())
-        if (e.notification.deliveryTime <= now) list.push_back(e);
-    return list;
+    for (const StoredNotification& e : Current().entries)
+        if (!e.Delivered() && e.notification.deliveryTime <= now) list.push_back(e);
+    return Sorted(std::move(list));
 }
 
 int64_t NotificationStore::Add(const LocalNotification& n) {

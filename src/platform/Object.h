@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "platform/ObjectMemory.h"
 
 class Object;
 
@@ -12,20 +15,32 @@ struct ObjectHandle {
 // Base of scene objects and components.
 class Object {
 public:
-    Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})) {}
+    Object() = default;
     // A copy is a new object: it gets a handle of its own.
-    Object(const Object& other) : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})), name(other.name) {}
+    Object(const Object& other) : name(other.name) {}
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { handle_->target = nullptr; }
+    virtual ~Object() {
+        if (handle_) handle_->target = nullptr;
+    }
+    // A copied tree's objects share one block (ObjectMemory).
+    static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* p) { ObjectMemory::Free(p); }
 
-    const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
+    // Made on first use: most objects of a copied tree are never referred to.
+    const std::shared_ptr<ObjectHandle>& Handle() const {
+        if (!handle_) handle_ = MakeHandle(const_cast<Object*>(this));
+        return handle_;
+    }
     // True once Destroy was called; the object lives on until the end of the frame.
     bool IsDestroyPending() const { return destroyPending_; }
 
 private:
     friend class Engine;
     friend class Scene;
-    std::shared_ptr<ObjectHandle> handle_;
+    static std::shared_ptr<ObjectHandle> MakeHandle(Object* self) {
+        return std::allocate_shared<ObjectHandle>(ObjectMemory::HandleAllocator<ObjectHandle>(), ObjectHandle{self});
+    }
+    mutable std::shared_ptr<ObjectHandle> handle_;
     bool destroyPending_ = false;
 
 public:

@@ -14,10 +14,8 @@ namespace {
 // Solids are tested only against triggers: two solids never need a contact.
 constexpr int kSolidGroup = 1 << 0;
 constexpr int kTriggerGroup = 1 << 1;
-// The broadphase culls a box that the ray only reaches exactly at its end; widen its boxes a little
-// and let the exact test decide.
+// A query's box is a little wider than the sphere; the exact test decides.
 constexpr float kCullSlack = 0.01f;
-const btVector3 kSlack(kCullSlack, kCullSlack, kCullSlack);
 
 btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
 
@@ -33,10 +31,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Volume& v) {
         case Collider::Volume::Kind::None: break;
     }
     return nullptr;
-}
-
-Collider& ColliderOf(const btBroadphaseProxy* proxy) {
-    return *static_cast<Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
 
 // Active all the way up and not about to be destroyed.
@@ -60,31 +54,14 @@ bool Penetrating(const btPersistentManifold& m) {
     return false;
 }
 
-template <class Visit>
-struct RayVisitor : btBroadphaseRayCallback {
-    Visit visit;
-    RayVisitor(Vector3 unitDirection, float maxDistance, Visit v) : visit(std::move(v)) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = unitDirection[i] == 0 ? BT_LARGE_FLOAT : 1 / unitDirection[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = std::min<float>(maxDistance, BT_LARGE_FLOAT);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        visit(ColliderOf(proxy));
-        return true;
-    }
-};
-
-template <class Visit>
-struct BoxVisitor : btBroadphaseAabbCallback {
-    Visit visit;
-    explicit BoxVisitor(Visit v) : visit(std::move(v)) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        visit(ColliderOf(proxy));
-        return true;
-    }
-};
+// The world box round a box or sphere; never inside out, whatever the signs of its sizes.
+ColliderGrid::Box Bounds(const Collider::Volume& v) {
+    const Vector3 e = glm::abs(v.extents);
+    if (v.kind == Collider::Volume::Kind::Sphere) return {v.center - Vector3(e.x), v.center + Vector3(e.x)};
+    const glm::mat3 r = glm::mat3_cast(v.rotation);
+    const Vector3 reach = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+    return {v.center - reach, v.center + reach};
+}
 
 bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
     const float length = glm::length(direction);
@@ -126,6 +103,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.world_ = weak_from_this();
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    gridDirty_ = true;
     if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
 }
 
@@ -147,6 +125,7 @@ void PhysicsWorld::Detach(Collider& c) {
     last->slot_ = c.slot_;
     colliders_.pop_back();
     c.world_.reset();
+    gridDirty_ = true;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -189,6 +168,7 @@ void PhysicsWorld::Sync(Collider& c) {
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
+    gridDirty_ = true;
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
         return;
@@ -312,6 +292,20 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Pai
 
 // ---- queries ----------------------------------------------------------------------------------
 
+ColliderGrid& PhysicsWorld::Grid() {
+    if (!gridDirty_) return grid_;
+    gridDirty_ = false;
+    std::vector<ColliderGrid::Box> boxes(colliders_.size());
+    std::vector<bool> skip(colliders_.size(), false);
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        const Collider::Volume& v = colliders_[i]->synced_;
+        skip[i] = v.kind == Collider::Volume::Kind::Plane || v.kind == Collider::Volume::Kind::None;
+        if (!skip[i]) boxes[i] = Bounds(v);
+    }
+    grid_.Rebuild(boxes, skip);
+    return grid_;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return false;
@@ -319,7 +313,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    RayVisitor visitor(unit, maxDistance, [&](Collider& c) {
+    auto visit = [&](Collider& c) {
         if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
         float distance;
         Vector3 normal;
@@ -328,10 +322,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         best = &c;
         bestDistance = distance;
         bestNormal = normal;
-    });
-    const btVector3 from = ToBullet(origin);
-    broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
-    for (Collider* plane : planes_) visitor.visit(*plane);
+    };
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
+    for (Collider* plane : planes_) visit(*plane);
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -343,16 +336,15 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    RayVisitor visitor(unit, maxDistance, [&](Collider& c) {
+    auto visit = [&](Collider& c) {
         if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
         float distance;
         Vector3 normal;
         if (c.synced_.Raycast(origin, unit, maxDistance, distance, normal))
             hits.push_back(MakeHit(c, origin, unit, distance, normal));
-    });
-    const btVector3 from = ToBullet(origin);
-    broadphase_->rayTest(from, from + ToBullet(unit) * visitor.m_lambda_max, visitor, -kSlack, kSlack);
-    for (Collider* plane : planes_) visitor.visit(*plane);
+    };
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
+    for (Collider* plane : planes_) visit(*plane);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -364,11 +356,12 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     std::vector<Collider*> found;
     if (!(radius >= 0)) return found;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    BoxVisitor visitor([&](Collider& c) {
+    auto visit = [&](Collider& c) {
         if (InMask(c, layerMask) && c.synced_.OverlapsSphere(center, radius)) found.push_back(&c);
-    });
-    broadphase_->aabbTest(ToBullet(center - Vector3(radius)) - kSlack, ToBullet(center + Vector3(radius)) + kSlack, visitor);
-    for (Collider* plane : planes_) visitor.visit(*plane);
+    };
+    Grid().VisitBox(center - Vector3(radius + kCullSlack), center + Vector3(radius + kCullSlack),
+                    [&](uint32_t i) { visit(*colliders_[i]); });
+    for (Collider* plane : planes_) visit(*plane);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ColliderGrid.h"
 #include "platform/Math.h"
 
 class Collider;
@@ -63,7 +64,8 @@ private:
     void PlaneContacts(Found found) const;
     void Insert(Collider& c);
     void Detach(Collider& c);
-    std::vector<Collider*> QueryRay(Vector3 origin, Vector3 unitDirection, float maxDistance, int layerMask);
+    // Brings the grid up to the synced volumes when they changed since it was built.
+    ColliderGrid& Grid();
     void Deliver(PendingExit& exit);
     // Tells every component of the object that listens; stops once the object leaves play.
     void Tell(GameObject& obj, Event event, Collider& other, const PairKey* whileOverlapping);
@@ -76,6 +78,9 @@ private:
     // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
     // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
     std::vector<Collider*> planes_;
+    // The queries' candidates by place; Bullet's broadphase keeps finding the contacts.
+    ColliderGrid grid_;
+    bool gridDirty_ = true;
     std::map<PairKey, Overlap> overlaps_;
     std::vector<PendingExit> pendingExits_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ public:
 
     // String flags are set only by the exact text "true".
     static bool IsStringFlagSet(std::string_view key);
+
+    // Rises with every write and every change of store: a reader that saw the same count saw the
+    // same values.
+    static uint64_t Changes();
 
     static void Use(std::unique_ptr<PrefStore> store);
     static PrefStore& Store();

@@ -4,14 +4,24 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
+namespace {
+// Never reset: only the order of the values matters, across engines too.
+uint64_t lastOrder = 0;
+}  // namespace
+
 Scene::~Scene() = default;
+
+void Scene::Take(std::unique_ptr<GameObject> obj) {
+    obj->scene_ = this;
+    obj->sceneOrder_ = ++lastOrder;
+    objects_.push_back(std::move(obj));
+}
 
 GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
     auto obj = std::make_unique<GameObject>();
     obj->name = std::move(objectName);
-    obj->scene_ = this;
     GameObject* raw = obj.get();
-    objects_.push_back(std::move(obj));
+    Take(std::move(obj));
     raw->transform_ = static_cast<Transform*>(raw->AddComponentOfType(TypeRegistry::Get<Transform>()));
     if (parent) {
         raw->transform_->parent_ = parent;

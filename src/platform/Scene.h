@@ -28,6 +28,8 @@ public:
 private:
     friend class Engine;
     friend class TemplatePlan;
+    // Appends obj as this scene's newest object.
+    void Take(std::unique_ptr<GameObject> obj);
     bool live_;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };

@@ -49,6 +49,35 @@ Json ReadJsonFile(const std::string& relative) {
     }
 }
 
+// A template's file as last read, for the many nodes that extend it; parsed again once its text changes.
+struct ParsedFile {
+    std::string text;
+    Json doc;
+};
+
+std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
+    static std::unordered_map<std::string, ParsedFile> files;
+    return files;
+}
+
+const Json& ReadTemplateFile(const std::string& relative) {
+    std::ifstream in(fs::path(Root()) / relative, std::ios::binary);
+    if (!in) throw LoadError(relative + ": cannot open file");
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    ParsedFile& entry = ParsedFiles()[(fs::path(Root()) / relative).string()];
+    if (!entry.text.empty() && entry.text == text) return entry.doc;
+    entry = {};
+    try {
+        entry.doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw LoadError(relative + ": " + e.what());
+    }
+    entry.text = std::move(text);
+    return entry.doc;
+}
+
 // Template paths stay inside the assets folder.
 bool SafeTemplatePath(std::string_view path) {
     return !path.empty() && path[0] != '/' && path.find("..") == std::string_view::npos;
@@ -62,7 +91,7 @@ std::string StringOr(const Json& node, const char* key, std::string fallback) {
     return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-Json MergeNodes(const Json& base, const Json& over);
+Json MergeNodes(Json base, const Json& over);
 
 void MergeComponents(Json& base, const Json& over) {
     std::unordered_map<std::string, int> seen;
@@ -90,13 +119,13 @@ void MergeChildren(Json& base, const Json& over) {
         if (!name.empty())
             for (Json& bchild : base)
                 if (StringOr(bchild, "name", "") == name) { match = &bchild; break; }
-        if (match) *match = MergeNodes(*match, ochild);
+        if (match) *match = MergeNodes(std::move(*match), ochild);
         else base.push_back(ochild);
     }
 }
 
-Json MergeNodes(const Json& base, const Json& over) {
-    Json out = base;
+Json MergeNodes(Json base, const Json& over) {
+    Json out = std::move(base);
     for (auto it = over.begin(); it != over.end(); ++it) {
         const bool lists = it.value().is_array() && out.contains(it.key()) && out[it.key()].is_array();
         if (it.key() == "extends") continue;
@@ -160,13 +189,15 @@ public:
         if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
             for (const Json& t : *w)
                 if (t.is_string()) within_.push_back(t.get<std::string>());
-        Json node;
+        // Only a node that extends a template is merged into a copy; the others are read in place.
+        Json resolved;
         try {
             std::vector<std::string> chain;
-            node = Resolve(raw, chain);
+            if (raw.contains("extends")) resolved = Resolve(raw, chain);
         } catch (const FieldError& e) {
             throw LoadError(early + ": extends: " + e.what());
         }
+        const Json& node = resolved.is_null() ? raw : resolved;
         if (node.contains("name") && !node["name"].is_string())
             throw LoadError(early + ": name: expected a string, got " + JsonTypeName(node["name"]));
         const std::string name = node.value("name", "GameObject");
@@ -283,7 +314,6 @@ private:
     // The node with its "extends" chain merged in. A template that would contain a copy of itself
     // (through the chain, or a child written in its own file) expands without end: refused.
     Json Resolve(const Json& node, std::vector<std::string>& chain) {
-        if (!node.contains("extends")) return node;
         const std::string path = TemplateRef(node["extends"]);
         if (std::find(within_.begin(), within_.end(), path) != within_.end() ||
             std::find(chain.begin(), chain.end(), path) != chain.end())
@@ -291,14 +321,14 @@ private:
         chain.push_back(path);
         Json base;
         try {
-            base = ReadJsonFile(TemplateFile(path));
+            base = ReadTemplateFile(TemplateFile(path));
         } catch (const LoadError& e) {
             throw FieldError(e.what());
         }
         if (!base.is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
-        base = Resolve(base, chain);
+        if (base.contains("extends")) base = Resolve(base, chain);
         MarkChildrenWithin(base, path);
-        return MergeNodes(base, node);
+        return MergeNodes(std::move(base), node);
     }
 
     static std::string Text(const Json& v) {
@@ -389,7 +419,7 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     try {
         Builder b(store, file, true);
         b.Within(key);
-        Json node = ReadJsonFile(file);
+        Json node = ReadTemplateFile(file);
         if (!node.is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(node));
         if (!node.contains("name")) node["name"] = fs::path(key).filename().string();
         GameObject* root = b.BuildNode(node, nullptr, "/");
@@ -406,8 +436,11 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     }
 }
 
-// The cached templates lived in the old engine's template store.
-void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
+// The cached templates lived in the old engine's template store; a fresh engine reads the files anew.
+void SceneBuilder::ClearTemplateCache() {
+    TemplateCache().clear();
+    ParsedFiles().clear();
+}
 ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
 bool SceneBuilder::CheckAll(std::string& error, std::vector<std::string>* checked) {

@@ -33,6 +33,9 @@ void ServiceData::Attach(const std::filesystem::path& dataDir, const std::filesy
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // As durable as the preferences in the same file: a commit survives a crash or kill of the game,
+    // without a disk sync per notification or score in the middle of play.
+    Exec("PRAGMA synchronous = NORMAL", "set the file's sync mode");
 }
 
 void ServiceData::Detach() {

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FieldDecl.h"
+#include "platform/ObjectMemory.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 
@@ -63,55 +64,60 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
             index_.emplace_back(c.get(), slots_++);
         }
         node.partCount = static_cast<uint32_t>(parts_.size()) - node.firstPart;
+        node.end = static_cast<uint32_t>(nodes_.size()) + 1;
         nodes_.push_back(node);
     });
+    for (size_t i = nodes_.size(); i-- > 1;)
+        nodes_[nodes_[i].parent].end = std::max(nodes_[nodes_[i].parent].end, nodes_[i].end);
     std::sort(index_.begin(), index_.end(),
               [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
 }
 
 bool TemplatePlan::Matches(const GameObject& root) const {
-    size_t at = 0;
-    bool same = true;
-    WalkTree(root, [&](const GameObject& obj, int) {
-        if (!same) return;
-        if (at >= nodes_.size() || nodes_[at].source != &obj ||
-            nodes_[at].children != obj.transform()->children().size()) {
-            same = false;
-            return;
+    // Each object's children and components as the plan has them: then the whole tree is the same.
+    if (nodes_.front().source != &root) return false;
+    for (uint32_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        const GameObject& obj = *node.source;
+        const auto& children = obj.transform()->children();
+        if (children.size() != node.children) return false;
+        uint32_t at = i + 1;
+        for (const Transform* child : children) {
+            if (at >= nodes_.size() || nodes_[at].source != child->gameObject || nodes_[at].parent != static_cast<int>(i))
+                return false;
+            at = nodes_[at].end;
         }
-        const Node& node = nodes_[at++];
         uint32_t part = node.firstPart;
+        const uint32_t last = node.firstPart + node.partCount;
         for (const auto& c : obj.components_) {
             if (c.get() == obj.transform()) continue;
-            if (part == node.firstPart + node.partCount || parts_[part].source != c.get() ||
-                parts_[part].type != c->type_) {
-                same = false;
-                return;
-            }
+            if (part == last || parts_[part].source != c.get() || parts_[part].type != c->type_) return false;
             ++part;
         }
-        same = part == node.firstPart + node.partCount;
-    });
-    return same && at == nodes_.size();
+        if (part != last) return false;
+    }
+    return true;
 }
 
 GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
-    std::vector<Object*> copies(slots_);
+    // Copies never nest (no game code runs while one is made), so the slot table is reused.
+    static std::vector<Object*> copies;
+    copies.assign(slots_, nullptr);
     const TypeInfo& transformType = TypeRegistry::Get<Transform>();
+    ObjectMemory::Batch batch(bytes_);
     for (const Node& node : nodes_) {
         const GameObject& src = *node.source;
         auto made = std::make_unique<GameObject>();
         GameObject* dst = made.get();
         dst->name = src.name;
-        dst->scene_ = &into;
-        into.objects_.push_back(std::move(made));
+        into.Take(std::move(made));
         dst->components_.reserve(node.partCount + 1);
-        std::unique_ptr<Component> t = transformType.create();
+        auto t = std::make_unique<Transform>();
         t->type_ = &transformType;
         t->gameObject = dst;
-        dst->transform_ = static_cast<Transform*>(t.get());
+        Transform* dt = t.get();
+        dst->transform_ = dt;
         dst->components_.push_back(std::move(t));
-        Transform* dt = dst->transform_;
         Transform* p = node.parent < 0 ? parent : static_cast<GameObject*>(copies[nodes_[node.parent].slot])->transform_;
         if (p) {
             dt->parent_ = p;
@@ -136,6 +142,7 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
             dst->components_.push_back(std::move(copy));
         }
     }
+    bytes_ = batch.Needed();
     const RemapTable table{index_, copies};
     for (const Remap& r : remaps_) {
         Component* c = static_cast<Component*>(copies[parts_[r.part].slot]);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ private:
         int parent = -1;         // index into nodes_, -1 for the root
         uint32_t slot = 0;       // of the object; its transform has slot + 1
         uint32_t children = 0;
+        uint32_t end = 0;        // the index after its subtree
         uint32_t firstPart = 0;  // into parts_
         uint32_t partCount = 0;  // components besides the transform
     };
@@ -51,4 +53,6 @@ private:
     // Every original object and component with its slot in the copy, by address.
     std::vector<std::pair<const Object*, uint32_t>> index_;
     uint32_t slots_ = 0;
+    // What the objects of the last copy took, so the next one is made in one block.
+    mutable std::size_t bytes_ = 0;
 };

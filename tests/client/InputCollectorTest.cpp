@@ -50,6 +50,22 @@ TEST(InputCollector, PressAndReleaseInOneFrameBothCount) {
     EXPECT_FALSE(in.state().pointerReleased);
 }
 
+TEST(InputCollector, WheelNotchesAddUpWithinAFrameAndLastOneFrame) {
+    InputCollector in;
+    in.BeginFrame(1280, 720, 1280, 720);
+    for (auto [y, direction] : {std::pair{-1, SDL_MOUSEWHEEL_NORMAL}, {-2, SDL_MOUSEWHEEL_NORMAL}, {-1, SDL_MOUSEWHEEL_FLIPPED}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        in.Handle(e);
+    }
+    // A flipped device reports the other way round: its -1 is a notch away from the player.
+    EXPECT_FLOAT_EQ(in.state().wheel, -2);
+    in.BeginFrame(1280, 720, 1280, 720);
+    EXPECT_FLOAT_EQ(in.state().wheel, 0);
+}
+
 TEST(InputCollector, TouchIsThePrimaryPointerAndItsMouseCopyIsIgnored) {
     InputCollector in;
     in.BeginFrame(1000, 500, 1000, 500);

@@ -84,6 +84,10 @@ protected:
         RenderFrame(kW, kH);
         if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::string(dir) + "/" + name + ".png").c_str());
     }
+    void Escape() {
+        Input::Next().cancelPressed = true;
+        Frames(1);
+    }
     // A downloaded picture shows many colours where its widget sits; a placeholder a few.
     int DetailAt(const Image* image) {
         UIRect r;
@@ -112,8 +116,9 @@ TEST_F(PromoOverlayRenderTest, EveryPageShowsItsPicturesAboveTheGame) {
     JMoreGameList& catalogue = *handler_->_moreGame2017;
     ASSERT_TRUE(catalogue.isMoreGameReady);
 
-    handler_->ShowExitPage();
-    ASSERT_TRUE(handler_->isShowing);
+    // Escape in the menu opens the one-game exit page, the next time the four-game one.
+    Escape();
+    ASSERT_TRUE(handler_->exitPage->activeInHierarchy());
     Shoot("exit_page");
     // desertdash has its own exit picture.
     EXPECT_GT(DetailAt(catalogue.exitSprite.Get()), 200);
@@ -121,7 +126,11 @@ TEST_F(PromoOverlayRenderTest, EveryPageShowsItsPicturesAboveTheGame) {
     Shoot("exit_page_info");
     handler_->OnShowInfoExitPage();
 
-    handler_->ShowExitPage2();
+    Escape();
+    ASSERT_FALSE(handler_->exitPage->activeInHierarchy()) << "Escape on a page closes it";
+    Frames(30);
+    Escape();
+    ASSERT_TRUE(handler_->exitpage2->activeInHierarchy());
     Shoot("exit_page2");
     for (int i = 0; i < 4; ++i) EXPECT_GT(DetailAt(catalogue.exitPics[i].Get()), 100) << "tile " << i;
 

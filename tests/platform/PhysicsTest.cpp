@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/BoxCollider.h"
 #include "platform/Physics.h"
 #include "platform/PlaneCollider.h"
+#include "platform/Random.h"
 #include "platform/SphereCollider.h"
 
 namespace {
@@ -400,4 +402,72 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
     EXPECT_EQ(all[1], b->GetComponent<Collider>());
     EXPECT_EQ(Physics::OverlapSphere({0.2f, 0, 0}, 2.8f, 1 << 9), std::vector<Collider*>{b->GetComponent<Collider>()});
     EXPECT_EQ(Physics::OverlapSphere({0, -3, 0}, 2.0f), std::vector<Collider*>{ground->GetComponent<Collider>()});
+}
+
+// ---- queries over a wide world ------------------------------------------------------------------
+
+// Queries look only near where they go: over a wide scatter of boxes and balls (turned, stretched,
+// huge, far out, moved after the first queries) every ray and ball finds what a look at every
+// volume finds, in the same order.
+TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
+    Random::InitState(11);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 400; ++i) {
+        const Vector3 at(Random::Range(-300.0f, 300.0f), Random::Range(-2.0f, 4.0f), Random::Range(-300.0f, 300.0f));
+        std::string name = "C";
+        name += std::to_string(i);
+        GameObject* g = AddBody(name, {i % 3 == 0 ? Shape::Sphere : Shape::Box, i % 2 == 0, at});
+        g->transform()->SetEulerAngles({Random::Range(0.0f, 40.0f), Random::Range(0.0f, 360.0f), 0});
+        const float s = i % 50 == 0 ? 120.0f : Random::Range(0.2f, 6.0f);  // now and then one wider than many cells
+        g->transform()->localScale = Vector3(s, Random::Range(0.5f, 3.0f), Random::Range(0.5f, 4.0f));
+        if (i == 7) g->transform()->SetPosition({40000, 0, -25000});  // far out of the others' ground
+        all.push_back(g->GetComponent<Collider>());
+    }
+    auto everyHit = [&](Vector3 origin, Vector3 unit, float reach) {
+        std::vector<std::pair<float, Collider*>> hits;
+        for (Collider* c : all) {
+            const Collider::Volume v = c->WorldVolume();
+            float d;
+            Vector3 n;
+            if (!v.Contains(origin) && v.Raycast(origin, unit, reach, d, n)) hits.emplace_back(d, c);
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Collider*> out;
+        for (const auto& h : hits) out.push_back(h.second);
+        return out;
+    };
+    auto ask = [&](int round) {
+        Physics::SyncTransforms();
+        for (int k = 0; k < 300; ++k) {
+            const Vector3 origin(Random::Range(-350.0f, 350.0f), Random::Range(-3.0f, 6.0f), Random::Range(-350.0f, 350.0f));
+            Vector3 dir(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f));
+            if (k % 5 == 1) dir = {0, -1, 0};
+            if (k % 5 == 2) dir = {k % 2 ? 1.0f : -1.0f, 0, 0};
+            if (glm::length(dir) < 1e-3f) dir = {0, 0, 1};
+            const float reach = k % 4 == 0 ? Physics::Infinity : Random::Range(0.5f, 80.0f);
+            const Vector3 unit = glm::normalize(dir);
+            std::vector<Collider*> found;
+            for (const RaycastHit& h : Physics::RaycastAll(origin, dir, reach)) found.push_back(h.collider);
+            const std::vector<Collider*> expected = everyHit(origin, unit, reach);
+            ASSERT_EQ(found, expected) << "round " << round << " ray " << k;
+            RaycastHit nearest;
+            ASSERT_EQ(Physics::Raycast(origin, dir, reach, Physics::AllLayers, nearest), !expected.empty());
+            if (!expected.empty()) {
+                EXPECT_EQ(nearest.collider, expected.front());
+            }
+
+            const float radius = Random::Range(0.0f, 30.0f);
+            std::vector<Collider*> touching;
+            for (Collider* c : all)
+                if (c->WorldVolume().OverlapsSphere(origin, radius)) touching.push_back(c);
+            ASSERT_EQ(Physics::OverlapSphere(origin, radius), touching) << "round " << round << " ball " << k;
+        }
+    };
+    ask(0);
+    for (Collider* c : all) c->transform()->Translate({Random::Range(-20.0f, 20.0f), 0, Random::Range(-20.0f, 20.0f)});
+    ask(1);
+    // From far out, a long ray still finds the scatter.
+    std::vector<Collider*> found;
+    for (const RaycastHit& h : Physics::RaycastAll({-90000, 1, 0}, {1, 0, 0})) found.push_back(h.collider);
+    EXPECT_EQ(found, everyHit({-90000, 1, 0}, {1, 0, 0}, Physics::Infinity));
 }

@@ -62,6 +62,23 @@ TEST_F(SceneBuilderTest, ExtendsMergesComponentsByTypeAndChildrenByName) {
     EXPECT_EQ(fast->transform()->childCount(), 3);
 }
 
+// Many nodes extend the same file, which is read once; a file changed on disk is read again.
+TEST_F(SceneBuilderTest, ScenesExtendingATemplateSeeItsFileAsItIsNow) {
+    Write("templates/Sign.json", R"({"components": [{"type": "Part", "label": "old"}]})");
+    Write("scenes/S.json", R"({"objects": [{"name": "A", "extends": "@templates/Sign"},
+        {"name": "B", "extends": "@templates/Sign", "components": [{"type": "Part", "count": 7}]}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+    EXPECT_EQ(GameObject::Find("/A")->GetComponent<Part>()->label, "old");
+    EXPECT_EQ(GameObject::Find("/B")->GetComponent<Part>()->label, "old");
+    EXPECT_EQ(GameObject::Find("/B")->GetComponent<Part>()->count, 7);
+    EXPECT_EQ(GameObject::Find("/A")->GetComponent<Part>()->count, 3) << "B's own fields stay B's";
+    Write("templates/Sign.json", R"({"components": [{"type": "Part", "label": "new"}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+    EXPECT_EQ(GameObject::Find("/A")->GetComponent<Part>()->label, "new");
+    std::filesystem::remove(dir_ / "templates/Sign.json");
+    EXPECT_FALSE(Engine::Get().LoadSceneNow("S")) << "a template gone from disk is not taken from memory";
+}
+
 TEST_F(SceneBuilderTest, BadFilesNameFileObjectPathAndField) {
     struct Case { const char* scene; const char* expected; };
     Write("scenes/UnknownField.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Part", "sped": 1}]}]}]})");

@@ -64,6 +64,29 @@ TEST_F(JAdsHandlerTest, EveryPageShowsUnderItsRuleAndClosesAgain) {
     EXPECT_FALSE(handler->isShowing);
 }
 
+// Closing a page with the close or back key hides it for good: the free-credit page, which
+// opens without hiding anything, must not bring it back beneath itself.
+TEST_F(JAdsHandlerTest, APageClosedByHideAllStaysClosedUnderTheFreeCreditPage) {
+    LaunchSample();
+    LetEverythingArrive();
+    const std::vector<std::pair<const char*, std::function<void()>>> pages = {
+        {"exit page 2", [this] { handler->ShowExitPage2(); }},
+        {"news available", [this] { handler->ShowNewsAds(); }},
+        {"news unavailable", [this] { config.bigAdGame.showAds = false; handler->ShowNewsAds(); }},
+    };
+    for (const auto& [name, show] : pages) {
+        SCOPED_TRACE(name);
+        show();
+        ASSERT_TRUE(Open());
+        handler->HideAll();
+        handler->ShowFreeCredit();
+        EXPECT_TRUE(Up(handler->freeCreditPage));
+        for (const Ref<GameObject>& page : {handler->exitpage2, handler->newsAdsAvailable, handler->newsAdsUnAvailable})
+            EXPECT_FALSE(Up(page)) << page->name;
+        handler->HideAll();
+    }
+}
+
 TEST_F(JAdsHandlerTest, WithTheServerDownPagesAreRefusedAndMoreGamesOpensTheDeveloperPage) {
     Launch(Config(Game("g0"), Game("g0"), Game("g0"), {Game("g0"), Game("g1")}), {"--fault-all", "status:503"});
     // Only its pacing timer is wanted here, not its start-up.

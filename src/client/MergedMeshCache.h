@@ -1,0 +1,88 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "client/MeshInstance.h"
+#include "client/MeshLibrary.h"
+#include "platform/Math.h"
+
+class GameObject;
+class MeshRenderer;
+
+// The plain leaves of one object (a car's body panels, a wheel's tyre, hub and spoke) merged
+// into one mesh with the colours in its vertices, so a pack of cars costs a draw per template
+// part instead of an instance per box. A mesh is found by what its leaves look like (primitive,
+// local pose, material), so every copy of a template shares one, and a leaf that changes (a hurt
+// flash) finds or builds another. Each mesh has levels of detail for when it is small on screen:
+// round parts with fewer segments, and at the last level no parts below a pixel. The merged
+// meshes drop faces buried inside another part and have every triangle facing out, so they are
+// drawn with back faces culled.
+class MergedMeshCache {
+public:
+    static constexpr int kLevels = 3;
+    // The smallest projected radius, in pixels, at which a level is used; below the last, the last.
+    static constexpr float kLevelMinPixels[kLevels] = {24, 8, 0};
+
+    // One leaf as it looks; plain 4-byte fields so that keys compare bytewise.
+    struct Part {
+        int32_t mesh;
+        int32_t castShadows;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        Color color;
+        Color emission;
+        float smoothness;
+    };
+    static_assert(sizeof(Part) == 2 * 4 + 19 * 4, "Part must have no padding");
+    struct Entry {
+        std::vector<Part> parts;
+        // Shadow casters' local matrices, for the blob shadow's footprint.
+        std::vector<Matrix4x4> shadowParts;
+        Vector3 centre{0};
+        float radius = 0;
+        std::array<MeshLibrary::Gpu, kLevels> levels{};  // built on first use
+        std::array<std::vector<MeshInstance>, kLevels> batches;
+        uint64_t lastUsed = 0;
+    };
+
+    MergedMeshCache() = default;
+    ~MergedMeshCache();
+    MergedMeshCache(const MergedMeshCache&) = delete;
+    MergedMeshCache& operator=(const MergedMeshCache&) = delete;
+
+    // A leaf that can go into its parent's merged mesh: no children and nothing but an enabled,
+    // opaque, lit, untextured renderer; its renderer, or nullptr.
+    static const MeshRenderer* Mergeable(const GameObject& obj);
+    // Once per camera view: empties the batches, frees meshes unused for a while, renews the budget.
+    void BeginView();
+    // Starts the key of a group, adds its leaves, and finds its entry. Nullptr when a new mesh would
+    // be needed and this view has built its share already; the caller draws the leaves one by one.
+    void Begin();
+    void Add(const GameObject& leaf, const MeshRenderer& renderer);
+    Entry* Finish();
+    // The level's mesh, built on first use; attributes 0..2 and 11..12 per vertex, 3..10 per instance.
+    const MeshLibrary::Gpu& Level(Entry& entry, int level);
+    static int LevelFor(float pixels);
+    const std::vector<Entry*>& entries() const { return order_; }
+
+private:
+    struct Key {
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        using is_transparent = void;
+    };
+    static constexpr int kBuildsPerView = 16;
+    static constexpr uint64_t kKeepViews = 600;
+
+    std::vector<Part> parts_;
+    std::unordered_map<std::string, std::unique_ptr<Entry>, Key, std::equal_to<>> entries_;
+    std::vector<Entry*> order_;
+    uint64_t view_ = 0;
+    int builds_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "platform/ColliderGrid.h"
+
+namespace {
+// Boxes wider than this many cells along x or z are cheaper looked at by every query.
+constexpr int32_t kWideCells = 16;
+// Cells per placed box at most, so a few far-apart boxes do not make a huge grid.
+constexpr float kCellsPerBox = 8;
+}  // namespace
+
+int32_t ColliderGrid::CellOf(float v, int axis) const {
+    const float f = std::floor((v - origin_[axis]) / cell_);
+    const int32_t n = axis == 0 ? nx_ : nz_;
+    // Not a number takes no cell.
+    if (!(f >= 0)) return -1;
+    return f < static_cast<float>(n) ? static_cast<int32_t>(f) : n;
+}
+
+void ColliderGrid::NextQuery() {
+    if (++query_ != 0) return;
+    // The counter came round: forget every mark, so none is mistaken for this query's.
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 1;
+}
+
+void ColliderGrid::Rebuild(const std::vector<Box>& boxes, const std::vector<bool>& skip) {
+    const size_t n = boxes.size();
+    wide_.clear();
+    entries_.clear();
+    seen_.assign(n, 0);
+    query_ = 0;
+    nx_ = nz_ = 0;
+
+    // Which boxes go into cells, and the ground they cover.
+    std::vector<Entry> placed;
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (size_t i = 0; i < n; ++i) {
+        if (skip[i]) continue;
+        const Box& b = boxes[i];
+        if (glm::any(glm::isnan(b.min)) || glm::any(glm::isnan(b.max))) continue;
+        const Entry e{static_cast<uint32_t>(i), {b.min - Vector3(kGrow), b.max + Vector3(kGrow)}};
+        const bool near = glm::all(glm::lessThanEqual(glm::abs(e.box.min), Vector3(kFarOut))) &&
+                          glm::all(glm::lessThanEqual(glm::abs(e.box.max), Vector3(kFarOut)));
+        const bool wide = e.box.max.x - e.box.min.x > kWideCells * kCell || e.box.max.z - e.box.min.z > kWideCells * kCell;
+        if (!near || wide) {
+            wide_.push_back(e);
+            continue;
+        }
+        placed.push_back(e);
+        lo[0] = std::min(lo[0], e.box.min.x), lo[1] = std::min(lo[1], e.box.min.z);
+        hi[0] = std::max(hi[0], e.box.max.x), hi[1] = std::max(hi[1], e.box.max.z);
+    }
+    if (placed.empty()) return;
+
+    const float area = (hi[0] - lo[0]) * (hi[1] - lo[1]);
+    cell_ = std::max(kCell, std::sqrt(area / (kCellsPerBox * static_cast<float>(placed.size()))));
+    origin_[0] = lo[0], origin_[1] = lo[1];
+    nx_ = static_cast<int32_t>((hi[0] - lo[0]) / cell_) + 1;
+    nz_ = static_cast<int32_t>((hi[1] - lo[1]) / cell_) + 1;
+
+    const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
+    start_.assign(cells + 1, 0);
+    auto eachCell = [&](auto&& f) {
+        for (const Entry& e : placed)
+            for (int32_t z = CellZ(e.box.min.z), z1 = CellZ(e.box.max.z); z <= z1; ++z)
+                for (int32_t x = CellX(e.box.min.x), x1 = CellX(e.box.max.x); x <= x1; ++x)
+                    f(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x), e);
+    };
+    eachCell([&](size_t c, const Entry&) { ++start_[c + 1]; });
+    for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    entries_.resize(start_[cells]);
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    eachCell([&](size_t c, const Entry& e) { entries_[fill[c]++] = e; });
+}

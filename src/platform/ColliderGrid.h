@@ -1,0 +1,176 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+
+// A uniform grid over the ground (x, z) of the colliders' boxes, for rays and overlap queries: the
+// world is flat and wide, so a query looks at the few cells it crosses. It only narrows the search;
+// the exact tests decide, so every box is kept a little larger than its volume and a query's cells
+// are taken generously. Boxes too large or too far out for the grid are visited by every query; a box
+// that is not a number is never visited (no ray reaches it).
+class ColliderGrid {
+public:
+    struct Box {
+        Vector3 min{0, 0, 0};
+        Vector3 max{0, 0, 0};
+    };
+
+    // Items are numbered by their place in `boxes`; `skip` leaves an item out (a plane).
+    void Rebuild(const std::vector<Box>& boxes, const std::vector<bool>& skip);
+
+    // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
+    // at most once per query.
+    template <class Visit>
+    void VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit);
+    // Each item whose box may touch the query box, once.
+    template <class Visit>
+    void VisitBox(Vector3 min, Vector3 max, Visit visit);
+
+private:
+    struct Entry {
+        uint32_t item;
+        Box box;  // grown
+    };
+    struct CellRange {
+        int32_t x0, z0, x1, z1;
+    };
+
+    // Side of a cell in metres at least: about a car's length, a feeler's reach.
+    static constexpr float kCell = 4;
+    // Beyond this a coordinate is too coarse for a cell; boxes out there are looked at by every query.
+    static constexpr float kFarOut = 1e4f;
+    // Grows every box and widens a query's cells, so rounding never loses a box a query touches.
+    static constexpr float kGrow = 0.05f;
+
+    int32_t CellX(float x) const { return CellOf(x, 0); }
+    int32_t CellZ(float z) const { return CellOf(z, 1); }
+    int32_t CellOf(float v, int axis) const;
+    // Starts a query: every item may be reported again.
+    void NextQuery();
+    template <class Accept, class Visit>
+    void VisitCells(CellRange r, Accept& accept, Visit& visit);
+    // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
+    template <class Visit>
+    void VisitLoose(Visit& visit);
+    template <class Accept, class Visit>
+    void Report(const Entry& e, Accept& accept, Visit& visit);
+
+    float cell_ = kCell;
+    float origin_[2] = {0, 0};  // the grid's low corner
+    int32_t nx_ = 0, nz_ = 0;   // cells; none while nothing is placed
+    std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
+    std::vector<Entry> entries_;
+    std::vector<Entry> wide_;
+    std::vector<uint32_t> seen_;  // per item, the query that last reported it
+    uint32_t query_ = 0;
+};
+
+template <class Accept, class Visit>
+void ColliderGrid::Report(const Entry& e, Accept& accept, Visit& visit) {
+    if (seen_[e.item] == query_ || !accept(e.box)) return;
+    seen_[e.item] = query_;
+    visit(e.item);
+}
+
+template <class Accept, class Visit>
+void ColliderGrid::VisitCells(CellRange r, Accept& accept, Visit& visit) {
+    r.x0 = std::max(r.x0, 0), r.z0 = std::max(r.z0, 0);
+    r.x1 = std::min(r.x1, nx_ - 1), r.z1 = std::min(r.z1, nz_ - 1);
+    for (int32_t z = r.z0; z <= r.z1; ++z) {
+        const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+        for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k)
+            Report(entries_[k], accept, visit);
+    }
+}
+
+template <class Visit>
+void ColliderGrid::VisitLoose(Visit& visit) {
+    for (const Entry& e : wide_) {
+        seen_[e.item] = query_;
+        visit(e.item);
+    }
+}
+
+template <class Visit>
+void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
+    NextQuery();
+    auto accept = [&](const Box& b) {
+        return b.min.x <= max.x && b.max.x >= min.x && b.min.y <= max.y && b.max.y >= min.y && b.min.z <= max.z &&
+               b.max.z >= min.z;
+    };
+    VisitLoose(visit);
+    if (nx_ == 0) return;
+    VisitCells({CellX(min.x - kGrow), CellZ(min.z - kGrow), CellX(max.x + kGrow), CellZ(max.z + kGrow)}, accept, visit);
+}
+
+template <class Visit>
+void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit) {
+    NextQuery();
+    // A ray from nowhere meets nothing.
+    if (glm::any(glm::isnan(origin))) return;
+    // The part of the segment inside a box, by slabs; a zero direction component keeps to its slab.
+    auto accept = [&](const Box& b) {
+        float t0 = 0, t1 = maxDistance;
+        for (int i = 0; i < 3; ++i) {
+            const float o = origin[i], d = unitDirection[i];
+            if (d == 0) {
+                if (!(o >= b.min[i] && o <= b.max[i])) return false;
+                continue;
+            }
+            float a = (b.min[i] - o) / d, c = (b.max[i] - o) / d;
+            if (a > c) std::swap(a, c);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, c);
+        }
+        return t0 <= t1;
+    };
+    VisitLoose(visit);
+    if (nx_ == 0) return;
+    if (!(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut)) {
+        // From far out the quick test rounds worse than the exact one: every box.
+        auto any = [](const Box&) { return true; };
+        VisitCells({0, 0, nx_ - 1, nz_ - 1}, any, visit);
+        return;
+    }
+    const float lo[2] = {origin_[0], origin_[1]};
+    const float hi[2] = {origin_[0] + cell_ * static_cast<float>(nx_), origin_[1] + cell_ * static_cast<float>(nz_)};
+    const float o[2] = {origin.x, origin.z}, d[2] = {unitDirection.x, unitDirection.z};
+    // The part of the segment over the grid, a little longer on both ends.
+    float t0 = 0, t1 = maxDistance;
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == 0) {
+            if (!(o[i] >= lo[i] - kGrow && o[i] <= hi[i] + kGrow)) return;
+            continue;
+        }
+        float a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    if (!(t0 <= t1)) return;
+    const float h = std::max(std::abs(d[0]), std::abs(d[1]));
+    if (h > 0) {
+        t0 = std::max(0.0f, t0 - kGrow / h);
+        t1 = std::min(maxDistance, t1 + kGrow / h);
+    }
+    // Pieces of at most a cell over the ground, each through the cells of its own box.
+    const float pieces = h * (t1 - t0) / cell_;
+    if (!(pieces <= 2.0f * static_cast<float>(nx_ + nz_) + 4)) {
+        // Not a number somewhere: every cell.
+        VisitCells({0, 0, nx_ - 1, nz_ - 1}, accept, visit);
+        return;
+    }
+    const int n = std::max(1, static_cast<int>(std::ceil(pieces)));
+    for (int k = 0; k < n; ++k) {
+        const float ta = t0 + (t1 - t0) * static_cast<float>(k) / static_cast<float>(n);
+        const float tb = k + 1 == n ? t1 : t0 + (t1 - t0) * static_cast<float>(k + 1) / static_cast<float>(n);
+        const float ax = o[0] + d[0] * ta, az = o[1] + d[1] * ta, bx = o[0] + d[0] * tb, bz = o[1] + d[1] * tb;
+        VisitCells({CellX(std::min(ax, bx) - kGrow), CellZ(std::min(az, bz) - kGrow), CellX(std::max(ax, bx) + kGrow),
+                    CellZ(std::max(az, bz) + kGrow)},
+                   accept, visit);
+    }
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ClientTestSupport.h"
+#include "game/ZelvoCar.h"
+#include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+
+// The game's police cars drawn with their plain parts merged into one mesh per body and wheel,
+// against the same frame drawn part by part: the same picture up close and in the pack, and a
+// draw count that does not grow with the pack.
+namespace {
+class CarMeshRenderTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped()) return;
+        GameObject* ground = Make("Ground");
+        ground->layer = 8;
+        auto* gr = ground->AddComponent<MeshRenderer>();
+        gr->mesh = "plane";
+        gr->material.mainTexture = "asphalt";
+        gr->material.mainTextureScale = {20, 20};
+        ground->transform()->localScale = {40, 1, 40};
+        Make("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
+        GameObject* cam = Make("Main Camera");
+        cam->tag = "MainCamera";
+        camera_ = cam->AddComponent<Camera>();
+    }
+    // Cars of the three police templates on a spiral in front of the camera, standing still.
+    std::vector<GameObject*> Park(int count, float spacing) {
+        const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
+                                         Resources::Load("cars/PoliceHeavy")};
+        std::vector<GameObject*> cars;
+        for (int i = 0; i < count; ++i) {
+            const float a = i * 0.7f, r = 3.0f + i * spacing;
+            GameObject* car = Instantiate(templates[i % 3], Vector3(r * std::cos(a), 0, r * std::sin(a) + 10),
+                                          EulerToQuaternion(Vector3(0, a * 57.3f, 0)));
+            car->GetComponent<ZelvoCar>()->speed = 0;
+            cars.push_back(car);
+        }
+        Engine::Get().Tick(1.0f / 60);
+        return cars;
+    }
+    void LookFrom(Vector3 position, Vector3 euler) {
+        camera_->transform()->localPosition = position;
+        camera_->transform()->SetEulerAngles(euler);
+    }
+    // The frame drawn part by part, then merged; the share of pixels that differ visibly.
+    float MergedDifference(const char* name) {
+        renderer_->scene().mergeLeaves = false;
+        RenderFrame();
+        const std::vector<uint8_t> plain = pixels_;
+        plainDraws_ = renderer_->stats().drawCalls;
+        if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-parts.png").c_str());
+        renderer_->scene().mergeLeaves = true;
+        RenderFrame();
+        if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-merged.png").c_str());
+        return Difference(plain, pixels_);
+    }
+    static float Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int differing = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i + c] - b[i + c]));
+            if (most > 24) ++differing;
+        }
+        return static_cast<float>(differing) / static_cast<float>(a.size() / 4);
+    }
+
+    Camera* camera_ = nullptr;
+    int plainDraws_ = 0;
+};
+
+TEST_F(CarMeshRenderTest, CloseUpLooksLikeTheParts) {
+    // As the game's camera follows a car.
+    std::vector<GameObject*> cars = Park(3, 2.0f);
+    LookFrom({0, 9, 2}, {52, 0, 0});
+    EXPECT_LT(MergedDifference("close"), 0.0005f);
+    EXPECT_LT(renderer_->stats().instances, 3 * 8) << "a car is a few merged instances";
+
+    // A hull turned green on one car and a hull gone from another show at once.
+    const std::vector<uint8_t> before = pixels_;
+    for (MeshRenderer* r : cars[0]->GetComponentsInChildren<MeshRenderer>())
+        if (r->gameObject->name == "Hull") r->material.SetColor("_Color", Color(0.1f, 0.9f, 0.2f, 1));
+    cars[1]->transform()->Find("Base/Chasis/Body/Hull")->gameObject->SetActive(false);
+    EXPECT_LT(MergedDifference("close-changed"), 0.0005f);
+    EXPECT_GT(Difference(before, pixels_), 0.002f) << "the changes are in the picture";
+}
+
+TEST_F(CarMeshRenderTest, APackLooksLikeItsPartsWithFlatDraws) {
+    // A pack reaching into the fog, where the far cars take their cheaper levels.
+    Park(300, 0.35f);
+    LookFrom({0, 30, -40}, {35, 0, 0});
+    EXPECT_LT(MergedDifference("pack"), 0.005f);
+    const int draws = renderer_->stats().drawCalls;
+    EXPECT_LT(draws, 40);
+    EXPECT_LT(draws, plainDraws_ + 20) << "merged meshes add a few draws, not one per car";
+}
+}  // namespace
