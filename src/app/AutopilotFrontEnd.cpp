@@ -1,9 +1,11 @@
 #include "app/AutopilotFrontEnd.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "app/Autopilot.h"
+#include "ads/JAdsHandler.h"
 #include "economy/GameData.h"
 #include "economy/PrefKeys.h"
 #include "frontend/JFreeCredit.h"
@@ -16,17 +18,33 @@
 #include "platform/GameObject.h"
 #include "platform/InAppReview.h"
 #include "platform/Input.h"
+#include "platform/PersistentCall.h"
 #include "platform/Prefs.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Toast.h"
+#include "platform/UILayout.h"
 #include "services/JAllCalls.h"
 
 namespace {
 // Seconds of real time the bot looks at the rating sheet before it gives five stars.
 constexpr double kSheetSeconds = 1.0;
-// The offers of the settings page, each tried twice: a quick first return only warns.
-constexpr std::array<const char*, 2> kOffers = {"WhatsAppGroupShareToGetCoins", "WhatsAppNormalShareToGetCoins"};
+
+enum class OfferPage { Settings, FreeCredit };
+struct Offer {
+    OfferPage page;
+    // The settings control's offer, or the free-credit page's operation.
+    const char* name;
+    // Set once the offer pays no more; none: it pays on every good return.
+    bool (*usedUp)();
+};
+// In the order the pages list them, each tried twice: a quick first return only warns.
+constexpr std::array<Offer, 4> kOffers = {{
+    {OfferPage::Settings, "WhatsAppGroupShareToGetCoins", &JAllCalls::IsWhatsAppGroupCreditGet},
+    {OfferPage::Settings, "WhatsAppNormalShareToGetCoins", &JAllCalls::IsWhatsAppNormalCreditGet},
+    {OfferPage::FreeCredit, "OnYoutubeSubscribeBy", &JAllCalls::IsSubscribeChannel},
+    {OfferPage::FreeCredit, "WatchYouTubeVideo", nullptr},
+}};
 constexpr int kTriesPerOffer = 2;
 
 bool Active(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
@@ -34,13 +52,36 @@ bool Active(const Ref<GameObject>& page) { return page && page->activeInHierarch
 // Hundredths: enough to read, and stable across replays.
 double Hundredths(double seconds) { return std::round(seconds * 100.0) / 100.0; }
 
+bool Pressable(const Button* b) { return b && b->interactable && b->isActiveAndEnabled(); }
+
 Button* OfferControl(GameObject* page, const std::string& offer) {
     if (!page) return nullptr;
     for (OfferButton* o : page->GetComponentsInChildren<OfferButton>(false)) {
         Button* b = o->GetComponent<Button>();
-        if (o->offer == offer && b && b->interactable && b->isActiveAndEnabled()) return b;
+        if (o->offer == offer && Pressable(b)) return b;
     }
     return nullptr;
+}
+
+Button* FreeCreditControl(const std::string& operation) {
+    JFreeCredit* page = JFreeCredit::instance.Get();
+    if (!page) return nullptr;
+    Button* b = operation == "WatchYouTubeVideo" ? page->watchBtn.Get() : page->subscribeYT.Get();
+    return Pressable(b) ? b : nullptr;
+}
+
+bool Calls(const Button& b, std::string_view method) {
+    return std::any_of(b.onClick.begin(), b.onClick.end(), [&](const PersistentCall& c) { return c.method == method; });
+}
+
+// A menu control the pointer reaches, not one under a page that covers it.
+bool Uncovered(const Button& b) {
+    UIRect r;
+    if (!UILayout::ScreenRect(*b.gameObject, Screen::width(), Screen::height(), r)) return false;
+    const GameObject* hit = UILayout::Raycast(r.center(), Screen::width(), Screen::height());
+    for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        if (t == b.transform()) return true;
+    return false;
 }
 }  // namespace
 
@@ -75,25 +116,46 @@ bool AutopilotFrontEnd::Drive() {
 }
 
 bool AutopilotFrontEnd::TakeOffers(ZelvoGameController& game) {
-    if (offersDone_ || game.gameStarted || (!Active(game.menuCanves) && !Active(game.CanvesSettings))) return false;
+    if (offersDone_ || game.gameStarted) return false;
     GameObject* settings = game.CanvesSettings.Get();
-    const int offer = offerTries_ / kTriesPerOffer;
-    if (offer >= static_cast<int>(kOffers.size())) {
+    const JAdsHandler* overlay = JAdsHandler::instance.Get();
+    GameObject* freeCredit = overlay ? overlay->freeCreditPage.Get() : nullptr;
+    const bool onSettings = Active(game.CanvesSettings), onFreeCredit = freeCredit && freeCredit->activeInHierarchy();
+    if (!onSettings && !onFreeCredit && !Active(game.menuCanves)) return false;
+    const size_t index = offerTries_ / kTriesPerOffer;
+    if (index >= kOffers.size()) {
         // All tried: back to the menu, and on to the runs.
-        if (Active(game.CanvesSettings)) return pilot_.ClickFirst(settings, {"ButtonClouseSettings"});
+        if (onSettings) return pilot_.ClickFirst(settings, {"ButtonClouseSettings"});
+        if (onFreeCredit) return pilot_.ClickFirst(freeCredit, {"HideAll"});
         offersDone_ = true;
         return false;
     }
-    const bool paid = offer == 0 ? JAllCalls::IsWhatsAppGroupCreditGet() : JAllCalls::IsWhatsAppNormalCreditGet();
-    if (paid) {
-        offerTries_ = (offer + 1) * kTriesPerOffer;
+    const Offer& offer = kOffers[index];
+    if (offer.usedUp && offer.usedUp()) {
+        offerTries_ = static_cast<int>(index + 1) * kTriesPerOffer;
         return true;
     }
-    if (!Active(game.CanvesSettings)) return pilot_.ClickFirst(game.menuCanves.Get(), {"ButtonSettings"});
-    Button* control = OfferControl(settings, kOffers[offer]);
+    // Over to the page that lists the offer, closing the other one first.
+    const bool onSettingsOffer = offer.page == OfferPage::Settings;
+    if (onSettingsOffer && onFreeCredit) return pilot_.ClickFirst(freeCredit, {"HideAll"});
+    if (!onSettingsOffer && onSettings) return pilot_.ClickFirst(settings, {"ButtonClouseSettings"});
+    if (onSettingsOffer && !onSettings) return OpenFromMenu(game, "ButtonSettings");
+    if (!onSettingsOffer && !onFreeCredit) return OpenFromMenu(game, "ShowFreeCredit");
+    Button* control = onSettingsOffer ? OfferControl(settings, offer.name) : FreeCreditControl(offer.name);
     ++offerTries_;
-    if (!control) return true;
-    pilot_.Click(*control);
+    if (control) pilot_.Click(*control);
+    return true;
+}
+
+bool AutopilotFrontEnd::OpenFromMenu(ZelvoGameController& game, const char* control) {
+    GameObject* menu = game.menuCanves.Get();
+    // The free-credit page is the services root's, which the menu reaches through an offer button.
+    Button* open = OfferControl(menu, control);
+    for (Button* b : menu->GetComponentsInChildren<Button>(false))
+        if (!open && Pressable(b) && Calls(*b, control)) open = b;
+    // Something over the menu (a promo page, a message) goes first; the autopilot closes it.
+    if (!open || !Uncovered(*open)) return false;
+    pilot_.Click(*open);
     return true;
 }
 

@@ -12,8 +12,9 @@ class ZelvoGameController;
 // The autopilot's way through the front end, as a player's: it accepts the privacy page (a
 // first launch only; later launches skip it), plays as guest, answers the rating sheet, and
 // comes back from wherever the game sent it after a number of seconds of game time. With
-// offers on it takes the free-credit offers of the settings page before its first run: it
-// leaves for the share sheet, stays away, and returns. It watches the front end for the
+// offers on it takes the free-credit offers before its first run, the shares of the settings
+// page and then the subscribe and video offers of the free-credit page: it leaves for the
+// share sheet or the link, stays away, and returns. It watches the front end for the
 // report: the scenes entered with the game time of each load, the privacy acceptance, the
 // reviews and their outcome, the free credit each offer paid and the toasts shown.
 class AutopilotFrontEnd {
@@ -27,6 +28,8 @@ public:
 
 private:
     bool TakeOffers(ZelvoGameController& game);
+    // Presses the menu control that opens a page; false while something covers the menu.
+    bool OpenFromMenu(ZelvoGameController& game, const char* control);
     void NoteScene();
     void NoteReviews();
     void NoteFreeCredit();
@@ -39,7 +42,7 @@ private:
     Ref<GameObject> sceneMarker_;
     int toastsSeen_ = 0;
     bool privacyShown_ = false;
-    // Offers tried in this session, in the order the settings page lists them.
+    // Offers tried in this session, in the order the pages list them.
     int offerTries_ = 0;
     bool offersDone_ = false;
     double sheetSince_ = -1;

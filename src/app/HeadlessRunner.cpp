@@ -18,6 +18,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Http.h"
+#include "platform/InAppReview.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
 #include "promo/PromoSources.h"
@@ -88,7 +89,7 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     return true;
 }
 
-// The recorded maker address and ad network settings, typed as the flags are.
+// The recorded maker address, ad network and review settings, typed as the flags are.
 bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
     if (h.contains("maker")) {
         if (!h["maker"].is_string()) { error = "\"maker\": expected a string"; return false; }
@@ -104,6 +105,10 @@ bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
             return false;
         }
         *list = v.get<std::vector<std::string>>();
+    }
+    if (h.contains("reviewFailure")) {
+        if (!h["reviewFailure"].is_boolean()) { error = "\"reviewFailure\": expected true or false"; return false; }
+        o.reviewFailure = h["reviewFailure"].get<bool>();
     }
     return true;
 }
@@ -142,6 +147,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         }
     }
     SandboxAdNetwork::Seed(seed);
+    InAppReview::failRequests = o.reviewFailure;
 
     std::ofstream record;
     if (!o.recordPath.empty()) {
@@ -160,6 +166,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (!o.adFill.empty()) h["adFill"] = o.adFill;
         if (!o.adLatency.empty()) h["adLatency"] = o.adLatency;
         if (!o.adFailure.empty()) h["adFailure"] = o.adFailure;
+        if (o.reviewFailure) h["reviewFailure"] = true;
         record << h.dump() << "\n";
         Input::recording = true;
         Http::recorded.clear();

@@ -28,6 +28,8 @@ struct Options {
     std::string moreGamesXml;
     // Sandbox ad network overrides, each "NETWORK=VALUE".
     std::vector<std::string> adFill, adLatency, adFailure;
+    // The device's in-app review service fails every request, so rating falls back to the store page.
+    bool reviewFailure = false;
     // Client only.
     int width = 1280;
     int height = 720;

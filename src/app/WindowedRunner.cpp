@@ -9,6 +9,7 @@
 #include "app/Session.h"
 #include "client/Client.h"
 #include "platform/Engine.h"
+#include "platform/InAppReview.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Log.h"
 
@@ -23,6 +24,7 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     Engine::Reset();
+    InAppReview::failRequests = o.reviewFailure;
     Session::WatchStore(true);
     if (!Engine::Get().LoadSceneNow(o.scene)) {
         std::cerr << "zelvo: cannot load scene \"" << o.scene << "\": " << LastError() << "\n";

@@ -76,6 +76,7 @@ static int Run(int argc, char** argv) {
     app.add_option("--ad-fill", o.adFill, "sandbox ad network fill rate, NETWORK=0..1");
     app.add_option("--ad-latency", o.adLatency, "sandbox ad network load seconds, NETWORK=S");
     app.add_option("--ad-failure", o.adFailure, "sandbox ad network load failure rate, NETWORK=0..1");
+    app.add_flag("--review-failure", o.reviewFailure, "in-app review requests fail; rating opens the store page");
     app.add_option("--window", window, "window size WxH")->check(OptionChecks::NonEmpty());
     app.add_flag("--fullscreen", o.fullscreen, "fullscreen window");
     app.add_option("--screenshot", o.screenshotPath, "render, write a PNG and exit")->check(OptionChecks::NonEmpty());

@@ -22,4 +22,8 @@ void ZelvoGlobalMusic::Awake() {
     }
 }
 
-void ZelvoGlobalMusic::Start() { DontDestroyOnLoad(gameObject); }
+void ZelvoGlobalMusic::Start() {
+    // A copy that gave way must not take its scene's root along.
+    if (gameObject->IsDestroyPending()) return;
+    DontDestroyOnLoad(gameObject);
+}

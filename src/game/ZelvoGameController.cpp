@@ -7,6 +7,7 @@
 #include "economy/ZelvoShop.h"
 #include "frontend/JNotification.h"
 #include "frontend/PopUpPage.h"
+#include "frontend/ZelvoAudioControl.h"
 #include "game/GameContinuePanel.h"
 #include "game/ZelvoCar.h"
 #include "game/ZelvoSpawnAroundObject.h"
@@ -160,6 +161,10 @@ void ZelvoGameController::Start() {
     highScore = Prefs::GetInt(PrefKeys::HighScoreKey(SceneManager::GetActiveScene().name));
     if (highScoreText) highScoreText->text = std::to_string(highScore);
     if (GameObject* source = GameObject::FindWithTag(soundSourceTag)) soundSource = source;
+    // The scene's own music gives way to the one kept since the splash.
+    if (!musicSource || musicSource->IsDestroyPending())
+        if (GameObject* kept = GameObject::FindWithTag("Music")) musicSource = kept;
+    SwitchMenuMusic(true);
     if (steeringWheel) steeringWheel->gameObject->SetActive(false);
     ArmReminderNotification();
 
@@ -335,7 +340,7 @@ void ZelvoGameController::Unpause() {
 }
 
 Routine ZelvoGameController::GameOver(float delay) {
-    SetActive(musicSource, false);
+    SwitchMenuMusic(false);
     policeKilledCount = 0;
     isGameOver = true;
     SetActive(rewardContant, false);
@@ -427,10 +432,20 @@ void ZelvoGameController::Rate() { JAllCalls::OnRate(); }
 
 void ZelvoGameController::SetSounds() { selestsound += 1; }
 
+void ZelvoGameController::SwitchMenuMusic(bool on) {
+    AudioSource* menu = musicSource ? musicSource->GetComponent<AudioSource>() : nullptr;
+    if (!menu) return;
+    if (!on) menu->Stop();
+    else if (!menu->isPlaying()) menu->Play();
+}
+
 void ZelvoGameController::PlayGameSound() {
-    SetActive(musicSource, false);
+    SwitchMenuMusic(false);
     if (selestsound > static_cast<int>(playAreaSiunds.size()) - 1) selestsound = 0;
     if (!playAreaAudioSource) return;
+    // Run music is music: the music switch sets its level, not the sound switch.
+    playAreaAudioSource->ignoreListenerVolume = true;
+    playAreaAudioSource->volume = ZelvoAudioControl::currentMusicVolume;
     if (!playAreaSiunds.empty()) playAreaAudioSource->clip = playAreaSiunds[selestsound];
     playAreaAudioSource->Play();
 }

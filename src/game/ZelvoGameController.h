@@ -184,6 +184,9 @@ private:
     void SteerPlayer();
     void WrapAroundGameArea();
     void ArmReminderNotification();
+    // The menu music plays on the menu and stops for a run; it is the front end's kept music,
+    // so it is stopped rather than hidden, which would hide it from the next scene's copy.
+    void SwitchMenuMusic(bool on);
     void UpdateRewardBar(int points);
     // The gift-car target the bar counts toward; read it only while HasCurrentTarget().
     bool HasCurrentTarget() const;

@@ -46,6 +46,9 @@ TEST(FrontEndRunTest, TheBotAcceptsTakesTheOffersAndAReplayOfItsReturnsSaysTheSa
     EXPECT_EQ(front["scenesEntered"][2]["scene"], "ZelvoGame");
     EXPECT_EQ(front["freeCreditByOffer"]["WhatsAppGroup"], 1000);
     EXPECT_EQ(front["freeCreditByOffer"]["WhatsAppNormal"], 200);
+    EXPECT_EQ(front["freeCreditByOffer"]["YouTubeBy"], 1000) << "the free-credit page's subscribe";
+    EXPECT_FALSE(front["freeCreditByOffer"].contains("YouTubeVideo")) << "5 s is too short for a video";
+    EXPECT_EQ(front["toastsShown"]["Must watch a video, Try again"], 2);
     EXPECT_EQ(front["toastsShown"]["Successfully Rewarded 1000 Coins"], 1);
     EXPECT_EQ(Zelvo("prefs get IsAccepted --data-dir " + Quote(d / "data")).out, "1\n");
 
@@ -59,5 +62,40 @@ TEST(FrontEndRunTest, TheBotAcceptsTakesTheOffersAndAReplayOfItsReturnsSaysTheSa
     const auto again = nlohmann::json::parse(second.out, nullptr, false);
     ASSERT_FALSE(again.is_discarded()) << second.out;
     EXPECT_FALSE(again["frontEnd"]["privacyAccepted"].get<bool>());
+}
+TEST(FrontEndRunTest, AwayLongEnoughTheBotIsPaidForEveryOfferOfTheFreeCreditPage) {
+    TempDir d;
+    const Result run = Zelvo("--headless --autopilot --runs 1 --seconds 3 --seed 4 --away 20 --data-dir " + Quote(d.path));
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto json = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.out;
+    const auto& paid = json["frontEnd"]["freeCreditByOffer"];
+    EXPECT_EQ(paid["WhatsAppGroup"], 1000);
+    EXPECT_EQ(paid["WhatsAppNormal"], 200);
+    EXPECT_EQ(paid["YouTubeBy"], 1000);
+    EXPECT_EQ(paid["YouTubeVideo"], 100) << "each video watched pays";
+    EXPECT_EQ(Zelvo("prefs get IsSubscribeChannel --data-dir " + Quote(d.path)).out, "true\n");
+    int videos = 0;
+    for (const auto& link : json["linksOpened"]) videos += link.get<std::string>().find("watch?v=") != std::string::npos;
+    EXPECT_EQ(videos, 2);
+}
+
+// The fourth menu entry asks for a review; a device whose review service fails sends the
+// player to the game's own store page instead, and a replay of that run says the same.
+TEST(FrontEndRunTest, AFailingReviewServiceOpensTheGamesOwnStorePage) {
+    TempDir d;
+    const auto recording = d / "run.rec";
+    const Result run = Zelvo("--headless --autopilot --runs 4 --seconds 1 --seed 9 --review-failure --data-dir " +
+                             Quote(d / "data") + " --record " + Quote(recording));
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto json = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.out;
+    const auto& reviews = json["frontEnd"]["reviews"];
+    ASSERT_EQ(reviews.size(), 1u) << reviews;
+    EXPECT_EQ(reviews[0]["outcome"], "failed, store page opened");
+    ASSERT_EQ(json["linksOpened"].size(), 1u) << json["linksOpened"];
+    EXPECT_TRUE(json["linksOpened"][0].get<std::string>().ends_with("details?id=com.zelvo.pursuit"));
+    EXPECT_EQ(Zelvo("prefs get RatePopUpCount --data-dir " + Quote(d / "data")).code, 1) << "no review flow obtained";
+    EXPECT_EQ(Zelvo("--headless --replay " + Quote(recording)).out, run.out);
 }
 }  // namespace

@@ -7,6 +7,8 @@
 #include "economy/PrefKeys.h"
 #include "frontend/SignInPage.h"
 #include "frontend/SplashLoader.h"
+#include "frontend/ZelvoAudioControl.h"
+#include "game/ZelvoGameController.h"
 #include "platform/Application.h"
 #include "platform/AudioSource.h"
 #include "platform/DeviceClock.h"
@@ -17,6 +19,7 @@
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
 #include "platform/UILayout.h"
 #include "services/JAllCalls.h"
@@ -189,6 +192,65 @@ TEST_F(SceneFlowTest, MusicPlaysOnUnbrokenAcrossEveryLoadOfARun) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(source->playCount(), 1) << "never restarted";
 }
+// Every source that plays a music track now.
+std::vector<AudioSource*> PlayingMusic() {
+    std::vector<AudioSource*> out;
+    for (AudioSource* s : FindObjectsOfType<AudioSource>())
+        if (s->isPlaying() && s->clip.rfind("music", 0) == 0) out.push_back(s);
+    return out;
+}
+
+TEST_F(SceneFlowTest, OneMusicPlaysAtATimeAndTheMusicSwitchSilencesEveryOne) {
+    Prefs::SetString(PrefKeys::IsPrivacyAccept, "true");
+    Prefs::SetString(PrefKeys::IsHelpShow, "true");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("Splash"));
+    Step(1);
+    ASSERT_EQ(PlayingMusic().size(), 1u) << "splash";
+    AudioSource* frontEnd = PlayingMusic()[0];
+    WaitForSignIn();
+    ASSERT_EQ(PlayingMusic(), std::vector<AudioSource*>{frontEnd}) << "sign-in";
+    Click("/Canvas/SignIn/Choice/Panel/GuestButton");
+    Seconds(3.1f);
+    ASSERT_EQ(Active(), "ZelvoGame");
+    ASSERT_EQ(PlayingMusic(), std::vector<AudioSource*>{frontEnd}) << "the menu plays on the front end's music";
+
+    // The music switch: every music goes silent, sounds keep their level, and the choice is kept.
+    Click("/Canvas/Menu/SettingsButton");
+    Click("/Canvas/Settings/Panel/Audio/MusicSwitch");
+    EXPECT_EQ(Prefs::GetFloat(PrefKeys::MusicVolume, -1), 0);
+    EXPECT_EQ(frontEnd->volume, 0);
+    EXPECT_EQ(AudioListener::volume, 1) << "the music switch leaves the sounds alone";
+    Click("/Canvas/Settings/Panel/CloseButton");
+
+    ZelvoGameController* game = ZelvoGameController::instance.Get();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        game->StartGame();
+        Step(1);
+        const auto during = PlayingMusic();
+        ASSERT_EQ(during.size(), 1u) << "the run music replaces the menu music";
+        EXPECT_NE(during[0], frontEnd);
+        EXPECT_TRUE(during[0]->ignoreListenerVolume);
+        EXPECT_EQ(during[0]->volume, 0) << "silenced with the rest";
+
+        // A run ends by loading the game scene again: back to the menu music, still silent.
+        SceneManager::LoadScene("ZelvoGame");
+        Step(2);
+        game = ZelvoGameController::instance.Get();
+        ASSERT_EQ(PlayingMusic(), std::vector<AudioSource*>{frontEnd});
+        EXPECT_EQ(frontEnd->volume, 0);
+        EXPECT_EQ(GameObject::FindGameObjectsWithTag("Music").size(), 1u) << "no second kept music";
+    }
+
+    // Switched on again, the menu music comes back at full level.
+    Click("/Canvas/Menu/SettingsButton");
+    const Text* label = At("/Canvas/Settings/Panel/Audio/MusicSwitch/Text")->GetComponent<Text>();
+    EXPECT_EQ(label->text, "MUSIC:OFF") << "the switch remembers";
+    Click("/Canvas/Settings/Panel/Audio/MusicSwitch");
+    EXPECT_EQ(frontEnd->volume, 1);
+    EXPECT_EQ(label->text, "MUSIC:ON");
+}
+
 TEST_F(SceneFlowTest, TheSplashPlacesOneServicesRootThatOutlivesEveryLoad) {
     ASSERT_TRUE(Engine::Get().LoadSceneNow("Splash"));
     Step(1);

@@ -66,6 +66,8 @@ protected:
         c->pauseCanvas = Page("Pause", true);
         c->firstTimeHelpPanel = Page("Help");
         c->musicSource = Page("Music", true);
+        menuMusic = c->musicSource->AddComponent<AudioSource>();
+        menuMusic->clip = "music3";
         c->rewardContant = Page("RewardContent");
         c->nextLevelContant = Page("NextLevelContent");
         c->ImageClaimReward = Page("Claim");
@@ -122,6 +124,7 @@ protected:
     int MenuAdLines() const { return LogSink::Count("Showing Ad At menu"); }
 
     ZelvoGameController* c = nullptr;
+    AudioSource* menuMusic = nullptr;
     Text* scoreOnPage = nullptr;
     Text* bestOnPage = nullptr;
     GameObject* bottomMenu = nullptr;
@@ -261,7 +264,7 @@ TEST_F(ZelvoGameControllerTest, StartGameCreatesTaggedPlayerAndStartsTheRun) {
     EXPECT_TRUE(spawner->isSpawning);
     EXPECT_TRUE(c->gameStarted);
     EXPECT_TRUE(c->gameCanvas->activeSelf());
-    EXPECT_FALSE(c->musicSource->activeSelf());
+    EXPECT_FALSE(menuMusic->isPlaying());
     EXPECT_TRUE(c->playAreaAudioSource->isPlaying());
     EXPECT_FALSE(c->firstTimeHelpPanel->activeSelf());
     EXPECT_EQ(Time::timeScale, 1);
@@ -483,7 +486,7 @@ TEST_F(GameOverTest, CreditsTwiceTheScoreAndShowsThePageAfterTheWait) {
     c->gameOverCanvas->SetActive(false);
     RunGameOver(37);
     EXPECT_TRUE(c->isGameOver);
-    EXPECT_FALSE(c->musicSource->activeSelf());
+    EXPECT_FALSE(menuMusic->isPlaying());
     EXPECT_TRUE(c->nextLevelContant->activeSelf());
     EXPECT_FALSE(c->gameOverCanvas->activeSelf());
     Step(11);  // 0.183 s of real time is 0.09 s of game time
