@@ -83,11 +83,13 @@ MergedMeshCache::~MergedMeshCache() {
 }
 
 const MeshRenderer* MergedMeshCache::Mergeable(const GameObject& obj) {
-    if (!obj.transform()->children().empty() || obj.Components().size() != 2) return nullptr;
-    const MeshRenderer* r = obj.GetComponent<MeshRenderer>();
+    // The first component is always the Transform.
+    if (obj.Components().size() != 2 || !obj.transform()->children().empty()) return nullptr;
+    const MeshRenderer* r = ComponentQuery::As<MeshRenderer>(obj.Components()[1].get());
     if (!r || !r->enabled()) return nullptr;
     const Material& m = r->material;
-    if (m.unlit || m.color.a < 0.999f || ProceduralTextures::IndexOf(m.mainTexture) != 0) return nullptr;
+    if (m.unlit || m.color.a < 0.999f) return nullptr;
+    if (!m.mainTexture.empty() && ProceduralTextures::IndexOf(m.mainTexture) != 0) return nullptr;
     return r;
 }
 

@@ -82,9 +82,7 @@ void ParticleRenderer::Burst(const ParticleSystem& ps, int count) {
 
 void ParticleRenderer::SpawnTrails() {
     // Bullets leave short bright streaks in their emission colour.
-    const LayerTable::Group& particles = LayerTable::Get().GroupNamed("particles");
-    for (const auto& obj : Engine::Get().ActiveScene().Objects()) {
-        if (!particles.Has(obj->layer, obj->tag) || !obj->activeInHierarchy()) continue;
+    for (const GameObject* obj : trails_) {
         const MeshRenderer* r = obj->GetComponent<MeshRenderer>();
         if (!r || !r->enabled() || particles_.size() >= kMaxParticles) continue;
         Color glow = r->material.emissionColor;
@@ -97,9 +95,25 @@ void ParticleRenderer::SpawnTrails() {
     }
 }
 
+void ParticleRenderer::Gather() {
+    // One pass over the live objects finds both the particle systems and the bullets.
+    systems_.clear();
+    trails_.clear();
+    const LayerTable::Group& bullets = LayerTable::Get().GroupNamed("particles");
+    const Scene* active = &Engine::Get().ActiveScene();
+    // The live scenes, without a list made each frame.
+    for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()})
+        for (const auto& obj : s->Objects()) {
+            if (!obj->activeInHierarchy()) continue;
+            if (ParticleSystem* ps = obj->GetComponent<ParticleSystem>()) systems_.push_back(ps);
+            if (s == active && bullets.Has(obj->layer, obj->tag)) trails_.push_back(obj.get());
+        }
+}
+
 void ParticleRenderer::Update(float deltaTime) {
     std::erase_if(tracked_, [](const auto& kv) { return !kv.second.system; });
-    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+    Gather();
+    for (ParticleSystem* ps : systems_) {
         if (!ps->enabled()) continue;
         auto [it, fresh] = tracked_.try_emplace(ps->Handle().get());
         Tracked& t = it->second;

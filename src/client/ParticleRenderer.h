@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
+class GameObject;
 class ParticleSystem;
 struct ObjectHandle;
 
@@ -45,12 +46,16 @@ private:
         float size;
         Color color;
     };
+    // The live particle systems and bullets of this frame.
+    void Gather();
     void Burst(const ParticleSystem& ps, int count);
     void SpawnTrails();
 
     std::unordered_map<const ObjectHandle*, Tracked> tracked_;
     std::vector<Particle> particles_;
     std::vector<Billboard> billboards_;
+    std::vector<ParticleSystem*> systems_;
+    std::vector<const GameObject*> trails_;
     // Its own generator: drawing effects must not move the game's random sequence.
     std::minstd_rand rng_{12345};
     Shader shader_;

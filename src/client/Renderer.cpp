@@ -29,11 +29,18 @@ void Renderer::Render(int width, int height) {
         scene_.Render(*main, width, height, false, view, stats_);
         particles_.Render(view, stats_);
     }
-    std::vector<Camera*> insets;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c != main && c->enabled() && IsInset(*c)) insets.push_back(c);
-    std::stable_sort(insets.begin(), insets.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : insets) {
+    // The main view's walk found the cameras; without it they are looked up.
+    std::vector<Camera*> found;
+    const std::vector<Camera*>* cameras = scene_.cameras();
+    if (!main || !cameras) {
+        found = FindObjectsOfType<Camera>();
+        cameras = &found;
+    }
+    insets_.clear();
+    for (Camera* c : *cameras)
+        if (c != main && c->enabled() && IsInset(*c)) insets_.push_back(c);
+    std::stable_sort(insets_.begin(), insets_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : insets_) {
         SceneRenderer::View inset;
         scene_.Render(*c, width, height, true, inset, stats_);
     }

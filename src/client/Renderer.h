@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "client/ParticleRenderer.h"
 #include "client/RenderStats.h"
@@ -25,5 +26,6 @@ private:
     ParticleRenderer particles_;
     UIRenderer ui_;
     RenderStats stats_;
+    std::vector<Camera*> insets_;
     std::string error_;
 };

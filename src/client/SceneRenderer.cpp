@@ -32,7 +32,6 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec2 vLocalUV;
 out vec4 vColor;
 out vec3 vEmission;
 out float vSmoothness;
@@ -44,7 +43,6 @@ void main() {
     mat3 m = mat3(model);
     vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV * iUV.zw + iUV.xy;
-    vLocalUV = aUV;
     vColor = iColor * aColor;
     vEmission = iEmission.rgb + aMaterial.rgb;
     vSmoothness = iParams.x + aMaterial.w;
@@ -56,7 +54,6 @@ const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
-in vec2 vLocalUV;
 in vec4 vColor;
 in vec3 vEmission;
 in float vSmoothness;
@@ -71,8 +68,8 @@ uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     if (uMode == 2) {
-        // Blob shadow: a soft disc over the quad's square.
-        float d = length(vLocalUV - vec2(0.5)) * 2.0;
+        // Blob shadow: a soft disc over the quad's square (its texture rectangle is the whole quad).
+        float d = length(vUV - vec2(0.5)) * 2.0;
         fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
         return;
     }
@@ -146,9 +143,14 @@ bool SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float r
     return true;
 }
 
+// Translation * rotation * scale, composed directly: the same numbers without two matrix products.
 Matrix4x4 LocalMatrix(const Transform& t) {
-    return glm::translate(Matrix4x4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(Matrix4x4(1.0f), t.localScale);
+    Matrix4x4 m = glm::mat4_cast(t.localRotation);
+    m[0] *= t.localScale.x;
+    m[1] *= t.localScale.y;
+    m[2] *= t.localScale.z;
+    m[3] = Vector4(t.localPosition, 1);
+    return m;
 }
 }  // namespace
 
@@ -205,10 +207,12 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, fl
     shadows_.clear();
     roots_.clear();
     stack_.clear();
+    cameras_.clear();
     merged_.BeginView();
     float groundY = 0;
     const LayerTable::Group& ground = LayerTable::Get().GroupNamed("ground");
-    for (Scene* s : Engine::Get().LiveScenes())
+    // The live scenes, without a list made each frame.
+    for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()})
         for (GameObject* root : s->Roots()) {
             if (!root->activeInHierarchy()) continue;
             if (ground.Has(root->layer, root->tag) && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
@@ -230,7 +234,12 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, fl
         const auto& children = t.children();
         for (size_t i = 0; i < children.size(); ++i)
             if (!merged || !mergedLeaf_[i]) stack_.push_back({children[i]->gameObject, world, item.shadowRoot});
-        const MeshRenderer* r = item.obj->GetComponent<MeshRenderer>();
+        // The walk visits every live object but the merged leaves: it also finds the cameras.
+        const MeshRenderer* r = nullptr;
+        for (const auto& c : item.obj->Components()) {
+            if (!r) r = ComponentQuery::As<MeshRenderer>(c.get());
+            if (Camera* cam = ComponentQuery::As<Camera>(c.get())) cameras_.push_back(cam);
+        }
         if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
         const Material& m = r->material;
         const bool transparent = m.color.a < 0.999f;
@@ -377,6 +386,7 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, in
 }
 
 void SceneRenderer::Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats) {
+    collected_ = false;
     ViewportOf(camera, width, height, view.viewport);
     const int* vp = view.viewport;
     if (vp[2] <= 0 || vp[3] <= 0) return;
@@ -413,6 +423,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     const Matrix4x4 vpm = view.projection * view.view;
     // A unit sphere's radius on screen, in pixels, times its depth.
     Collect(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
+    collected_ = true;
     shader_.Use();
     glUniformMatrix4fv(shader_.Uniform("uViewProjection"), 1, GL_FALSE, &vpm[0][0]);
     SetLightUniforms(view);

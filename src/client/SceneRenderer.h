@@ -45,6 +45,9 @@ public:
     // Draws into the camera's viewport of a framebuffer of the given size; fills view.
     void Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats);
 
+    // The cameras of the live objects as the last Render walked them; nullptr when it drew nothing.
+    const std::vector<Camera*>* cameras() const { return collected_ ? &cameras_ : nullptr; }
+
     // The pixel rectangle of a camera's normalised viewport.
     static void ViewportOf(const Camera& camera, int width, int height, int out[4]);
 
@@ -85,5 +88,7 @@ private:
         float halfX, halfZ;
     };
     std::vector<Item> stack_;
+    std::vector<Camera*> cameras_;
+    bool collected_ = false;
     std::vector<RootShadow> roots_;
 };

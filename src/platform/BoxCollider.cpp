@@ -7,11 +7,10 @@
 
 ZELVO_COMPONENT(BoxCollider);
 
-Collider::Volume BoxCollider::WorldVolume() const {
-    const Transform* t = transform();
-    const Vector3 scale = t->lossyScale();
-    const Quaternion rotation = t->rotation();
-    return {Volume::Kind::Box, t->position() + rotation * (center * scale), rotation, glm::abs(size * scale) * 0.5f};
+Collider::Volume BoxCollider::VolumeIn(const Transform& t) const {
+    const Vector3 scale = t.lossyScale();
+    const Quaternion rotation = t.rotation();
+    return {Volume::Kind::Box, t.position() + rotation * (center * scale), rotation, glm::abs(size * scale) * 0.5f};
 }
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {

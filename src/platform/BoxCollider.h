@@ -7,7 +7,8 @@ public:
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};
 
-    Volume WorldVolume() const override;
-
     static void Describe(Fields<BoxCollider>& f);
+
+protected:
+    Volume VolumeIn(const Transform& t) const override;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/PhysicsWorld.h"
+#include "platform/Transform.h"
 
 namespace {
 uint64_t NextSerial() {
@@ -23,6 +24,8 @@ Collider::~Collider() {
     // Only when the world outlives the scene's own teardown: never leave it a dangling object.
     if (auto world = world_.lock()) world->Forget(*this);
 }
+
+Collider::Volume Collider::WorldVolume() const { return VolumeIn(*transform()); }
 
 void Collider::OnEnable() { PhysicsWorld::Current()->Add(*this); }
 

@@ -41,12 +41,15 @@ public:
     ~Collider() override;
 
     // From the transform and the collider's fields.
-    virtual Volume WorldVolume() const { return {}; }
+    Volume WorldVolume() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
+    // From the collider's own transform, handed in, and its fields.
+    virtual Volume VolumeIn(const Transform&) const { return {}; }
+
     template <class T>
     static void DescribeCollider(Fields<T>& f) {
         f.field("isTrigger", &T::isTrigger);
@@ -58,6 +61,8 @@ private:
     uint64_t serial_;
     std::weak_ptr<PhysicsWorld> world_;
     size_t slot_ = 0;
+    // Its object's transform while in the world: syncing every collider each step goes straight to it.
+    const Transform* ownTransform_ = nullptr;
     Volume synced_;
     bool syncedTrigger_ = false;
     std::unique_ptr<btCollisionShape> shape_;

@@ -5,6 +5,15 @@ namespace {
 constexpr int32_t kWideCells = 16;
 // Cells per placed box at most, so a few far-apart boxes do not make a huge grid.
 constexpr float kCellsPerBox = 8;
+
+// The world box round a box or sphere; never inside out, whatever the signs of its sizes.
+ColliderGrid::Box Bounds(const Collider::Volume& v) {
+    const Vector3 e = glm::abs(v.extents);
+    if (v.kind == Collider::Volume::Kind::Sphere) return {v.center - Vector3(e.x), v.center + Vector3(e.x)};
+    const glm::mat3 r = glm::mat3_cast(v.rotation);
+    const Vector3 reach = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
+    return {v.center - reach, v.center + reach};
+}
 }  // namespace
 
 int32_t ColliderGrid::CellOf(float v, int axis) const {
@@ -22,8 +31,10 @@ void ColliderGrid::NextQuery() {
     query_ = 1;
 }
 
-void ColliderGrid::Rebuild(const std::vector<Box>& boxes, const std::vector<bool>& skip) {
-    const size_t n = boxes.size();
+
+void ColliderGrid::Rebuild(std::vector<Collider::Volume> volumes) {
+    volumes_ = std::move(volumes);
+    const size_t n = volumes_.size();
     wide_.clear();
     entries_.clear();
     seen_.assign(n, 0);
@@ -34,8 +45,9 @@ void ColliderGrid::Rebuild(const std::vector<Box>& boxes, const std::vector<bool
     std::vector<Entry> placed;
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
-        if (skip[i]) continue;
-        const Box& b = boxes[i];
+        const Collider::Volume::Kind kind = volumes_[i].kind;
+        if (kind != Collider::Volume::Kind::Box && kind != Collider::Volume::Kind::Sphere) continue;
+        const Box b = Bounds(volumes_[i]);
         if (glm::any(glm::isnan(b.min)) || glm::any(glm::isnan(b.max))) continue;
         const Entry e{static_cast<uint32_t>(i), {b.min - Vector3(kGrow), b.max + Vector3(kGrow)}};
         const bool near = glm::all(glm::lessThanEqual(glm::abs(e.box.min), Vector3(kFarOut))) &&

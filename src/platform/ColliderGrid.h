@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Collider.h"
 #include "platform/Math.h"
 
 // A uniform grid over the ground (x, z) of the colliders' boxes, for rays and overlap queries: the
@@ -19,11 +20,12 @@ public:
         Vector3 max{0, 0, 0};
     };
 
-    // Items are numbered by their place in `boxes`; `skip` leaves an item out (a plane).
-    void Rebuild(const std::vector<Box>& boxes, const std::vector<bool>& skip);
+    // Items are numbered by their place in `volumes`; planes stay out. A query hands each item's
+    // volume along, so the exact test needs no look at the collider itself.
+    void Rebuild(std::vector<Collider::Volume> volumes);
 
     // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
-    // at most once per query.
+    // at most once per query: visit(item, volume).
     template <class Visit>
     void VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit);
     // Each item whose box may touch the query box, once.
@@ -65,6 +67,7 @@ private:
     std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
     std::vector<Entry> entries_;
     std::vector<Entry> wide_;
+    std::vector<Collider::Volume> volumes_;  // per item
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     uint32_t query_ = 0;
 };
@@ -73,7 +76,7 @@ template <class Accept, class Visit>
 void ColliderGrid::Report(const Entry& e, Accept& accept, Visit& visit) {
     if (seen_[e.item] == query_ || !accept(e.box)) return;
     seen_[e.item] = query_;
-    visit(e.item);
+    visit(e.item, volumes_[e.item]);
 }
 
 template <class Accept, class Visit>
@@ -91,7 +94,7 @@ template <class Visit>
 void ColliderGrid::VisitLoose(Visit& visit) {
     for (const Entry& e : wide_) {
         seen_[e.item] = query_;
-        visit(e.item);
+        visit(e.item, volumes_[e.item]);
     }
 }
 

@@ -54,15 +54,6 @@ bool Penetrating(const btPersistentManifold& m) {
     return false;
 }
 
-// The world box round a box or sphere; never inside out, whatever the signs of its sizes.
-ColliderGrid::Box Bounds(const Collider::Volume& v) {
-    const Vector3 e = glm::abs(v.extents);
-    if (v.kind == Collider::Volume::Kind::Sphere) return {v.center - Vector3(e.x), v.center + Vector3(e.x)};
-    const glm::mat3 r = glm::mat3_cast(v.rotation);
-    const Vector3 reach = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-    return {v.center - reach, v.center + reach};
-}
-
 bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance >= 0)) return false;
@@ -74,6 +65,15 @@ RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float dis
     return {origin + unitDirection * distance, normal, distance, &c, c.transform()};
 }
 }  // namespace
+
+struct PhysicsWorld::Probe {
+    btTransform pose;  // as the collision object's
+    const btConvexShape* shape = nullptr;
+    btVector3 boxHalf;  // a box's half sizes with its margin, as the box shape finds its support
+    bool box = false;
+    bool plane = false;
+    bool trigger = false;
+};
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() { return Engine::Get().Physics(); }
 
@@ -91,7 +91,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.world_.lock()) return;
-    const Collider::Volume v = c.WorldVolume();
+    c.ownTransform_ = c.transform();
+    const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
     if (v.kind == Collider::Volume::Kind::None) return;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
@@ -103,6 +104,8 @@ void PhysicsWorld::Add(Collider& c) {
     c.world_ = weak_from_this();
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    probes_.emplace_back();
+    NoteProbe(c);
     gridDirty_ = true;
     if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
 }
@@ -120,6 +123,8 @@ void PhysicsWorld::Insert(Collider& c) {
 void PhysicsWorld::Detach(Collider& c) {
     if (c.synced_.kind == Collider::Volume::Kind::Plane) std::erase(planes_, &c);
     else world_->removeCollisionObject(c.object_.get());
+    probes_[c.slot_] = probes_.back();
+    probes_.pop_back();
     Collider* last = colliders_.back();
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;
@@ -163,7 +168,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(Collider& c) {
-    const Collider::Volume v = c.WorldVolume();
+    const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
@@ -171,16 +176,28 @@ void PhysicsWorld::Sync(Collider& c) {
     gridDirty_ = true;
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
-        return;
-    }
-    if (reshape) {
+    } else if (reshape) {
         // A new shape or filter group: re-enter the broadphase, which finds its pairs again at once.
         world_->removeCollisionObject(c.object_.get());
         Insert(c);
-        return;
+    } else {
+        c.object_->setWorldTransform(Pose(v));
+        world_->updateSingleAabb(c.object_.get());
     }
-    c.object_->setWorldTransform(Pose(v));
-    world_->updateSingleAabb(c.object_.get());
+    NoteProbe(c);
+}
+
+void PhysicsWorld::NoteProbe(const Collider& c) {
+    Probe& p = probes_[c.slot_];
+    p.pose = c.object_->getWorldTransform();
+    p.plane = c.synced_.kind == Collider::Volume::Kind::Plane;
+    p.box = c.synced_.kind == Collider::Volume::Kind::Box;
+    p.trigger = c.syncedTrigger_;
+    p.shape = p.plane ? nullptr : static_cast<const btConvexShape*>(c.shape_.get());
+    if (!p.box) return;
+    const auto& box = static_cast<const btBoxShape&>(*c.shape_);
+    p.boxHalf = box.getHalfExtentsWithoutMargin();
+    p.boxHalf += btVector3(box.getMargin(), box.getMargin(), box.getMargin());
 }
 
 // ---- the fixed step ---------------------------------------------------------------------------
@@ -191,17 +208,21 @@ void PhysicsWorld::PlaneContacts(Found found) const {
         const btTransform& planePose = plane->object_->getWorldTransform();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
-        for (Collider* c : colliders_) {
+        for (size_t i = 0; i < probes_.size(); ++i) {
+            const Probe& p = probes_[i];
             // Solids pair only with triggers; two planes never touch.
-            if (c->synced_.kind == Collider::Volume::Kind::Plane) continue;
-            if (!plane->syncedTrigger_ && !c->syncedTrigger_) continue;
+            if (p.plane) continue;
+            if (!plane->syncedTrigger_ && !p.trigger) continue;
             // As Bullet's convex-plane contact: the convex's deepest point below the plane.
-            const btTransform& pose = c->object_->getWorldTransform();
-            const btTransform planeInConvex = pose.inverse() * planePose;
-            const btTransform convexInPlane = planePose.inverse() * pose;
-            const auto& convex = static_cast<const btConvexShape&>(*c->shape_);
-            const btVector3 deepest = convex.localGetSupportingVertex(planeInConvex.getBasis() * -normal);
-            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, c);
+            const btTransform planeInConvex = p.pose.inverse() * planePose;
+            const btTransform convexInPlane = planePose.inverse() * p.pose;
+            const btVector3 toward = planeInConvex.getBasis() * -normal;
+            // A box's support as the box shape finds it, without a call into its object.
+            const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
+                                                        btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
+                                                        btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
+                                            : p.shape->localGetSupportingVertex(toward);
+            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, colliders_[i]);
         }
     }
 }
@@ -295,14 +316,9 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Pai
 ColliderGrid& PhysicsWorld::Grid() {
     if (!gridDirty_) return grid_;
     gridDirty_ = false;
-    std::vector<ColliderGrid::Box> boxes(colliders_.size());
-    std::vector<bool> skip(colliders_.size(), false);
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const Collider::Volume& v = colliders_[i]->synced_;
-        skip[i] = v.kind == Collider::Volume::Kind::Plane || v.kind == Collider::Volume::Kind::None;
-        if (!skip[i]) boxes[i] = Bounds(v);
-    }
-    grid_.Rebuild(boxes, skip);
+    std::vector<Collider::Volume> volumes(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) volumes[i] = colliders_[i]->synced_;
+    grid_.Rebuild(std::move(volumes));
     return grid_;
 }
 
@@ -313,18 +329,21 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    auto visit = [&](Collider& c) {
-        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (!c.synced_.Raycast(origin, unit, maxDistance, distance, normal)) return;
+        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || !InMask(c, layerMask)) return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
         bestNormal = normal;
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
+        visit(*colliders_[i], v);
+    });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -336,15 +355,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c) {
-        if (!InMask(c, layerMask) || c.synced_.Contains(origin)) return;
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (c.synced_.Raycast(origin, unit, maxDistance, distance, normal))
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && InMask(c, layerMask))
             hits.push_back(MakeHit(c, origin, unit, distance, normal));
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
+        visit(*colliders_[i], v);
+    });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -356,12 +377,12 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     std::vector<Collider*> found;
     if (!(radius >= 0)) return found;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c) {
-        if (InMask(c, layerMask) && c.synced_.OverlapsSphere(center, radius)) found.push_back(&c);
+    auto visit = [&](Collider& c, const Collider::Volume& v) {
+        if (v.OverlapsSphere(center, radius) && InMask(c, layerMask)) found.push_back(&c);
     };
     Grid().VisitBox(center - Vector3(radius + kCullSlack), center + Vector3(radius + kCullSlack),
-                    [&](uint32_t i) { visit(*colliders_[i]); });
-    for (Collider* plane : planes_) visit(*plane);
+                    [&](uint32_t i, const Collider::Volume& v) { visit(*colliders_[i], v); });
+    for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;
 }

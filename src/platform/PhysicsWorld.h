@@ -58,7 +58,10 @@ private:
         bool done = false;
     };
 
+    struct Probe;
     void Sync(Collider& c);
+    // Copies what the plane contacts need of the collider into its probe.
+    void NoteProbe(const Collider& c);
     // The overlaps of the planes with the colliders in play, in Bullet's convex-plane arithmetic.
     template <class Found>
     void PlaneContacts(Found found) const;
@@ -75,6 +78,9 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<Collider*> colliders_;
+    // By slot, as colliders_: each step tests every collider against the planes from this dense list
+    // instead of visiting the colliders' own objects.
+    std::vector<Probe> probes_;
     // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
     // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
     std::vector<Collider*> planes_;

@@ -5,9 +5,8 @@
 
 ZELVO_COMPONENT(PlaneCollider);
 
-Collider::Volume PlaneCollider::WorldVolume() const {
-    const Transform* t = transform();
-    return {Volume::Kind::Plane, t->position(), t->rotation(), Vector3(0)};
+Collider::Volume PlaneCollider::VolumeIn(const Transform& t) const {
+    return {Volume::Kind::Plane, t.position(), t.rotation(), Vector3(0)};
 }
 
 void PlaneCollider::Describe(Fields<PlaneCollider>& f) {

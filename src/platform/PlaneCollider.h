@@ -5,7 +5,8 @@
 // exactly at any distance, where a huge box would lose precision.
 class PlaneCollider : public Collider {
 public:
-    Volume WorldVolume() const override;
-
     static void Describe(Fields<PlaneCollider>& f);
+
+protected:
+    Volume VolumeIn(const Transform& t) const override;
 };

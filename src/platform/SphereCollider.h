@@ -7,7 +7,8 @@ public:
     Vector3 center{0, 0, 0};
     float radius = 0.5f;
 
-    Volume WorldVolume() const override;
-
     static void Describe(Fields<SphereCollider>& f);
+
+protected:
+    Volume VolumeIn(const Transform& t) const override;
 };
