@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 
@@ -37,22 +38,11 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Json ReadJsonFile(const std::string& relative) {
-    const fs::path path = fs::path(Root()) / relative;
-    std::ifstream in(path);
-    if (!in) throw LoadError(relative + ": cannot open file");
-    try {
-        return Json::parse(in);
-    } catch (const Json::exception& e) {
-        // Syntax errors and numbers out of range alike.
-        throw LoadError(relative + ": " + e.what());
-    }
-}
-
-// A template's file as last read, for the many nodes that extend it; parsed again once its text changes.
+// A scene's or template's file as last read: scenes load again and again, and many nodes extend the
+// same template. Parsed again once its text changes; a reader keeps the parse it was given.
 struct ParsedFile {
     std::string text;
-    Json doc;
+    std::shared_ptr<const Json> doc;
 };
 
 std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
@@ -60,18 +50,19 @@ std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
     return files;
 }
 
-const Json& ReadTemplateFile(const std::string& relative) {
+std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
     std::ifstream in(fs::path(Root()) / relative, std::ios::binary);
     if (!in) throw LoadError(relative + ": cannot open file");
     std::ostringstream read;
     read << in.rdbuf();
     std::string text = std::move(read).str();
     ParsedFile& entry = ParsedFiles()[(fs::path(Root()) / relative).string()];
-    if (!entry.text.empty() && entry.text == text) return entry.doc;
+    if (entry.doc && entry.text == text) return entry.doc;
     entry = {};
     try {
-        entry.doc = Json::parse(text);
+        entry.doc = std::make_shared<const Json>(Json::parse(text));
     } catch (const Json::exception& e) {
+        // Syntax errors and numbers out of range alike.
         throw LoadError(relative + ": " + e.what());
     }
     entry.text = std::move(text);
@@ -321,7 +312,7 @@ private:
         chain.push_back(path);
         Json base;
         try {
-            base = ReadTemplateFile(TemplateFile(path));
+            base = *ReadAssetFile(TemplateFile(path));
         } catch (const LoadError& e) {
             throw FieldError(e.what());
         }
@@ -391,7 +382,8 @@ bool SceneBuilder::SceneExists(std::string_view name) {
 bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<GameObject*>& roots, std::string& error) {
     const std::string file = "scenes/" + std::string(name) + ".json";
     try {
-        const Json doc = ReadJsonFile(file);
+        const std::shared_ptr<const Json> parsed = ReadAssetFile(file);
+        const Json& doc = *parsed;
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw LoadError(file + ": a scene needs an \"objects\" list");
         Builder b(into, file, false);
@@ -419,7 +411,7 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     try {
         Builder b(store, file, true);
         b.Within(key);
-        Json node = ReadTemplateFile(file);
+        Json node = *ReadAssetFile(file);
         if (!node.is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(node));
         if (!node.contains("name")) node["name"] = fs::path(key).filename().string();
         GameObject* root = b.BuildNode(node, nullptr, "/");
