@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 #include "RunScene.h"
@@ -25,11 +26,18 @@ static void BM_InstantiatePoliceCar(benchmark::State& state) {
             for (Transform* child : at->children()) open.push_back(child);
         }
     }
-    std::vector<GameObject*> made;
-    for (auto _ : state) {
+    constexpr size_t kAlive = 500;
+    std::vector<std::pair<Vector3, Quaternion>> spots;
+    for (size_t i = 0; i < kAlive; ++i) {
         const Quaternion bearing = EulerToQuaternion(Vector3(0, Random::Range(0.0f, 360.0f), 0));
-        made.push_back(Instantiate(police, centre + bearing * Vector3(0, 0, Random::Range(24.0f, 34.0f)), bearing));
-        if (made.size() == 500) {
+        spots.emplace_back(centre + bearing * Vector3(0, 0, Random::Range(24.0f, 34.0f)), bearing);
+    }
+    std::vector<GameObject*> made;
+    made.reserve(kAlive);
+    for (auto _ : state) {
+        const auto& [position, rotation] = spots[made.size()];
+        made.push_back(Instantiate(police, position, rotation));
+        if (made.size() == kAlive) {
             state.PauseTiming();
             for (GameObject* g : made) Destroy(g);
             Engine::Get().Tick(0);

@@ -89,11 +89,13 @@ bool ReadRecording(const std::string& path, Recording& rec, std::string& error) 
     return true;
 }
 
-// The recorded maker address, ad network and review settings, typed as the flags are.
+// The recorded maker address, XML more-games list, ad network and review settings, typed as the flags are.
 bool ReadAdSettings(const nlohmann::json& h, Options& o, std::string& error) {
-    if (h.contains("maker")) {
-        if (!h["maker"].is_string()) { error = "\"maker\": expected a string"; return false; }
-        o.maker = h["maker"].get<std::string>();
+    const std::pair<const char*, std::string*> texts[] = {{"maker", &o.maker}, {"moreGamesXml", &o.moreGamesXml}};
+    for (const auto& [field, text] : texts) {
+        if (!h.contains(field)) continue;
+        if (!h[field].is_string()) { error = std::string("\"") + field + "\": expected a string"; return false; }
+        *text = h[field].get<std::string>();
     }
     const std::pair<const char*, std::vector<std::string>*> lists[] = {
         {"adFill", &o.adFill}, {"adLatency", &o.adLatency}, {"adFailure", &o.adFailure}};
@@ -163,6 +165,7 @@ int RunHeadless(const Options& options, uint64_t seed, std::ostream& out, std::o
         if (o.frames) h["frames"] = *o.frames;
         h["prefs"] = SnapshotPrefs();
         if (!o.maker.empty()) h["maker"] = o.maker;
+        if (!o.moreGamesXml.empty()) h["moreGamesXml"] = o.moreGamesXml;
         if (!o.adFill.empty()) h["adFill"] = o.adFill;
         if (!o.adLatency.empty()) h["adLatency"] = o.adLatency;
         if (!o.adFailure.empty()) h["adFailure"] = o.adFailure;

@@ -28,6 +28,7 @@ void Renderer::Render(int width, int height) {
     if (main) {
         scene_.Render(*main, width, height, false, view, stats_);
         particles_.Render(view, stats_);
+        ui_.RenderWorld(width, height, stats_);
     }
     // The main view's walk found the cameras; without it they are looked up.
     std::vector<Camera*> found;

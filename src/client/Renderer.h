@@ -7,8 +7,9 @@
 #include "client/SceneRenderer.h"
 #include "client/UIRenderer.h"
 
-// One frame of the client: the main camera's view with its particles, every inset camera
-// (the minimap) in its corner, then the UI on top. Needs a current GL context.
+// One frame of the client: the main camera's view with its particles and the world's canvases,
+// every inset camera (the minimap) in its corner, then the screen's UI on top. Needs a current
+// GL context.
 class Renderer {
 public:
     bool Init();

@@ -72,6 +72,16 @@ Sample Star(V p) {
     const float d = Poly(p, {pts[0], pts[1], pts[2], pts[3], pts[4], pts[5], pts[6], pts[7], pts[8], pts[9]}) - 0.03f;
     return {d, Detail(1, 0.85f, Circle(p, {-0.2f, 0.2f}, 0.12f))};
 }
+// A four-pointed glint, thin between its points so it reads as a twinkle, not a badge.
+Sample Sparkle(V p) {
+    std::vector<V> pts;
+    for (int i = 0; i < 8; ++i) {
+        const float a = (90 + i * 45) * Mathf::Deg2Rad, r = i % 2 ? 0.2f : 0.96f;
+        pts.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const float d = Poly(p, {pts[0], pts[1], pts[2], pts[3], pts[4], pts[5], pts[6], pts[7]});
+    return {Union(d, Circle(p, {0, 0}, 0.24f))};
+}
 Sample Heart(V p) {
     float d = Union(Circle(p, {-0.42f, 0.32f}, 0.45f), Circle(p, {0.42f, 0.32f}, 0.45f));
     d = Union(d, Poly(p, {{-0.83f, 0.18f}, {0, -0.88f}, {0.83f, 0.18f}, {0, 0.3f}}));
@@ -181,7 +191,8 @@ const Entry kEntries[] = {{"coin", Coin},     {"key", Key},         {"star", Sta
                           {"shield", Shield}, {"fire", Fire},       {"lock", Lock},      {"car", Car},
                           {"hand", Hand},     {"gift", Gift},       {"gear", Gear},      {"pause", Pause},
                           {"play", Play},     {"sound", Sound},     {"music", Music},    {"trophy", Trophy},
-                          {"arrow_left", ArrowLeft}, {"arrow_right", ArrowRight}, {"close", Close}};
+                          {"arrow_left", ArrowLeft}, {"arrow_right", ArrowRight}, {"close", Close},
+                          {"sparkle", Sparkle}};
 constexpr int kCount = sizeof(kEntries) / sizeof(kEntries[0]);
 }  // namespace
 

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "client/TestAdView.h"
 #include "client/UIRenderer.h"
 #include "platform/AppFocus.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/SandboxAdScreen.h"
 #include "platform/ShareSheet.h"
 #include "platform/Toast.h"
 
@@ -93,13 +98,47 @@ void DrawLinkNote(UIRenderer& ui) {
                  {r.x, r.y + r.height * 0.12f, r.width, r.height * 0.36f}, kMuted);
 }
 
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// What a toast must leave readable: the platform's banner and sheet, and every control of the
+// game the player can see (the one the pointer reaches at its middle).
+std::vector<UIRect> ToastObstacles(int width, int height) {
+    std::vector<UIRect> out;
+    if (SandboxAdScreen::BannerVisible()) out.push_back(TestAdView::BannerRect(width, height));
+    if (ShareSheet::IsOpen()) out.push_back(LayoutShare(width, height, !ShareSheet::Current().picture.empty()).sheet);
+    for (const Button* b : FindObjectsOfType<Button>()) {
+        UIRect r;
+        if (!b->isActiveAndEnabled() || !UILayout::ScreenRect(*b->gameObject, width, height, r)) continue;
+        const GameObject* hit = UILayout::Raycast(r.center(), width, height);
+        for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+            if (t == b->transform()) {
+                out.push_back(r);
+                break;
+            }
+    }
+    return out;
+}
+
+// The lowest place in the lower half that covers none of them; the usual place when none is free.
+float ToastBottom(float w, float h, int width, int height) {
+    const float u = height / 720.0f, x = (width - w) * 0.5f;
+    const std::vector<UIRect> obstacles = ToastObstacles(width, height);
+    for (float y = 12 * u; y + h < height * 0.5f; y += 4 * u) {
+        const UIRect r{x, y - 6 * u, w, h + 12 * u};
+        if (std::none_of(obstacles.begin(), obstacles.end(), [&](const UIRect& o) { return Overlap(r, o); })) return y;
+    }
+    return 40 * u;
+}
+
 void DrawToast(UIRenderer& ui) {
     if (!Toast::IsShowing()) return;
     const float fade = std::clamp(Toast::Remaining() / 0.4f, 0.0f, 1.0f);
     const float u = ui.height() / 720.0f;
     const int px = Px(24, u);
     const float w = std::min(ui.TextWidth(Toast::lastText, px, false) + 48 * u, ui.width() * 0.9f), h = 52 * u;
-    const UIRect r{(ui.width() - w) * 0.5f, 40 * u, w, h};
+    const UIRect r{(ui.width() - w) * 0.5f, ToastBottom(w, h, ui.width(), ui.height()), w, h};
     ui.Panel(r, {0.08f, 0.08f, 0.1f, 0.82f * fade}, h * 0.5f);
     ui.Label(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade});
 }

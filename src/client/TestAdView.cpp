@@ -67,11 +67,6 @@ AdLayout Layout(int width, int height) {
     return l;
 }
 
-UIRect BannerRect(int width, int height) {
-    const float u = height / 720.0f, w = std::min(728 * u, width * 0.96f), h = 90 * u;
-    return {(width - w) * 0.5f, 0, w, h};
-}
-
 bool Inside(const UIRect& r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
 
 int Px(float size, float unit) { return static_cast<int>(std::lround(size * unit)); }
@@ -160,7 +155,7 @@ void DrawFullScreen(UIRenderer& ui) {
 
 void DrawBanner(UIRenderer& ui) {
     const SandboxAd& ad = SandboxAdScreen::Banner();
-    const UIRect r = BannerRect(ui.width(), ui.height());
+    const UIRect r = TestAdView::BannerRect(ui.width(), ui.height());
     const float u = ui.height() / 720.0f;
     ui.Panel(r, kCard, 0);
     ui.Panel({r.x, r.y + r.height - 4 * u, r.width, 4 * u}, {0.26f, 0.62f, 0.98f, 1}, 0);
@@ -174,6 +169,11 @@ void DrawBanner(UIRenderer& ui) {
              {0.42f, 0.45f, 0.52f, 1});
 }
 }  // namespace
+
+UIRect TestAdView::BannerRect(int width, int height) {
+    const float u = height / 720.0f, w = std::min(728 * u, width * 0.96f), h = 90 * u;
+    return {(width - w) * 0.5f, 0, w, h};
+}
 
 void TestAdView::Draw(UIRenderer& ui) {
     if (SandboxAdScreen::BannerVisible() && !SandboxAdScreen::IsUp()) DrawBanner(ui);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UILayout.h"
+
 struct InputState;
 class UIRenderer;
 
@@ -12,4 +14,6 @@ public:
     static void Draw(UIRenderer& ui);
     // While a full-screen ad is up it takes the pointer and Esc; the game sees nothing.
     static void HandleInput(InputState& next);
+    // Where the bottom banner sits on a screen of that size, while it shows.
+    static UIRect BannerRect(int width, int height);
 };

@@ -11,7 +11,10 @@
 #include "client/RatingSheetView.h"
 #include "client/SystemSheets.h"
 #include "client/TestAdView.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
@@ -78,6 +81,10 @@ void main() {
     fragColor = vec4(min(vColor.rgb * shade, vec3(1.0)), vColor.a * alpha);
 }
 )";
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
@@ -214,6 +221,7 @@ bool UIRenderer::RectOf(const GameObject& obj, UIRect& out) const {
 void UIRenderer::DrawImage(const GameObject& obj, const Image& image, const UIRect& rect) {
     Color color = image.color;
     if (const Button* b = obj.GetComponent<Button>(); b && b->enabled()) color *= b->CurrentTint();
+    color.a *= fade_;
     if (color.a <= 0.002f) return;
     if (image.picture) {
         Flush();
@@ -319,7 +327,9 @@ void UIRenderer::DrawText(const GameObject& obj, const Text& text, const UIRect&
     if (text.text.empty() || text.color.a <= 0.002f) return;
     const Vector2 scale = glm::abs(UILayout::ScreenScale(obj, width_, height_));
     const int px = static_cast<int>(std::lround(text.fontSize * scale.y));
-    DrawString(text.text, px, text.bold, text.alignment, rect, text.color, text.outline, text.outlineColor);
+    Color color = text.color;
+    color.a *= fade_;
+    DrawString(text.text, px, text.bold, text.alignment, rect, color, text.outline, text.outlineColor);
 }
 
 bool UIRenderer::DrawSymbol(const std::string& sprite, const UIRect& r, Color color) {
@@ -344,42 +354,42 @@ void UIRenderer::Label(const std::string& text, int px, bool bold, TextAnchor an
 
 float UIRenderer::TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
 
-void UIRenderer::Render(int width, int height, RenderStats& stats) {
-    width_ = width;
-    height_ = height;
-    stats_ = &stats;
+void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
     const auto order = UILayout::DrawOrder();
-    fills_.clear();
-    handles_.clear();
-    for (GameObject* g : order)
-        if (const Slider* s = g->GetComponent<Slider>(); s && s->enabled()) {
-            if (s->fillRect) fills_[s->fillRect->gameObject] = s;
-            if (s->handleRect) handles_[s->handleRect->gameObject] = s;
-        }
-
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Begin(width, height, stats, order);
+    const UIRect player = PlayerRect(width, height);
+    const GameObject* playerObj = GameObject::FindWithTag("Player");
+    const Canvas* root = nullptr;
     for (GameObject* g : order) {
+        const Canvas* c = UILayout::CanvasOf(*g);
+        if (!c || !c->worldSpace) continue;
+        if (c != root) {
+            // A bar over another car may not hide the player's own car: it is drawn faint there.
+            root = c;
+            UIRect r;
+            bool own = false;
+            for (const Transform* t = c->transform(); t && playerObj && !own; t = t->parent()) own = t == playerObj->transform();
+            fade_ = !own && player.width > 0 && UILayout::ScreenRect(*c->gameObject, width, height, r) && Overlap(r, player)
+                        ? kFaint
+                        : 1;
+        }
+        DrawElement(*g);
+    }
+    fade_ = 1;
+    End();
+}
+
+void UIRenderer::Render(int width, int height, RenderStats& stats) {
+    const auto order = UILayout::DrawOrder();
+    Begin(width, height, stats, order);
+    for (GameObject* g : order) {
+        const Canvas* c = UILayout::CanvasOf(*g);
+        if (!c || c->worldSpace) continue;
         if (clip_.Enter(*g, width_, height_)) {
             Flush();
             clip_.Apply();
         }
-        const Image* image = g->GetComponent<Image>();
-        const Text* text = g->GetComponent<Text>();
-        if ((!image || !image->enabled()) && (!text || !text->enabled())) continue;
-        UIRect r;
-        if (!RectOf(*g, r) || clip_.Hides(r)) continue;
-        // Only the element's own turn about z is drawn; a turned parent does not carry its children.
-        const Vector3 e = g->transform()->localEulerAngles();
-        angle_ = e.z * Mathf::Deg2Rad;
-        const RectTransform* rt = g->GetComponent<RectTransform>();
-        const Vector2 pv = rt ? rt->pivot : Vector2(0.5f);
-        pivot_ = {r.x + pv.x * r.width, r.y + pv.y * r.height};
-        if (image && image->enabled()) DrawImage(*g, *image, r);
-        if (text && text->enabled()) DrawText(*g, *text, r);
+        DrawElement(*g);
     }
     angle_ = 0;
     if (clip_.Reset()) {
@@ -391,8 +401,63 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     TestAdView::Draw(*this);
     RatingSheetView::Draw(*this);
     SystemSheets::Draw(*this);
-    Flush();
+    End();
     pictures_.Collect();
+}
+
+void UIRenderer::Begin(int width, int height, RenderStats& stats, const std::vector<GameObject*>& order) {
+    width_ = width;
+    height_ = height;
+    stats_ = &stats;
+    fills_.clear();
+    handles_.clear();
+    for (GameObject* g : order)
+        if (const Slider* s = g->GetComponent<Slider>(); s && s->enabled()) {
+            if (s->fillRect) fills_[s->fillRect->gameObject] = s;
+            if (s->handleRect) handles_[s->handleRect->gameObject] = s;
+        }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UIRenderer::DrawElement(const GameObject& g) {
+    const Image* image = g.GetComponent<Image>();
+    const Text* text = g.GetComponent<Text>();
+    if ((!image || !image->enabled()) && (!text || !text->enabled())) return;
+    UIRect r;
+    if (!RectOf(g, r) || clip_.Hides(r)) return;
+    // Only the element's own turn about z is drawn; a turned parent does not carry its children.
+    const Vector3 e = g.transform()->localEulerAngles();
+    angle_ = e.z * Mathf::Deg2Rad;
+    const RectTransform* rt = g.GetComponent<RectTransform>();
+    const Vector2 pv = rt ? rt->pivot : Vector2(0.5f);
+    pivot_ = {r.x + pv.x * r.width, r.y + pv.y * r.height};
+    if (image && image->enabled()) DrawImage(g, *image, r);
+    if (text && text->enabled()) DrawText(g, *text, r);
+}
+
+void UIRenderer::End() {
+    angle_ = 0;
+    Flush();
     glDisable(GL_BLEND);
     stats_ = nullptr;
+}
+
+UIRect UIRenderer::PlayerRect(int width, int height) {
+    const GameObject* player = GameObject::FindWithTag("Player");
+    const Camera* cam = Camera::main();
+    const BoxCollider* box = player ? player->GetComponent<BoxCollider>() : nullptr;
+    if (!box || !cam) return {};
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner = box->center + box->size * 0.5f * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vector3 p = cam->WorldToScreenPoint(player->transform()->TransformPoint(corner), width, height);
+        if (p.z <= 0) return {};
+        lo = glm::min(lo, Vector2(p));
+        hi = glm::max(hi, Vector2(p));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }

@@ -32,6 +32,10 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
 
     bool Init(std::string& error);
+    // The world's canvases (the bars over the cars): part of the main camera's picture, so drawn
+    // before the inset cameras cover their corners.
+    void RenderWorld(int width, int height, RenderStats& stats);
+    // The screen's canvases, then the platform's surfaces over them.
     void Render(int width, int height, RenderStats& stats);
 
     // The shader mode and corner radius (pixels) of a sprite name drawn at a size.
@@ -54,6 +58,11 @@ private:
         Vector4 atlas;
         Vector4 params;  // mode, width, height, radius
     };
+    void Begin(int width, int height, RenderStats& stats, const std::vector<GameObject*>& order);
+    void DrawElement(const GameObject& obj);
+    void End();
+    // Where the player's car (its box) covers the screen; empty without one in view.
+    static UIRect PlayerRect(int width, int height);
     void DrawImage(const GameObject& obj, const Image& image, const UIRect& rect);
     void DrawText(const GameObject& obj, const Text& text, const UIRect& rect);
     // A polygon fan of the unit square of rect, rotated about the pivot.
@@ -74,6 +83,9 @@ private:
     // Rotation of the element being drawn, about its pivot.
     float angle_ = 0;
     Vector2 pivot_{0, 0};
+    // Alpha of what is drawn now: below 1 for a world canvas over the player's car.
+    static constexpr float kFaint = 0.3f;
+    float fade_ = 1;
     // Slider parts whose rectangles follow the slider's value.
     std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
     UIClip clip_;

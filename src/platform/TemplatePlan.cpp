@@ -107,12 +107,14 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
     ObjectMemory::Batch batch(bytes_);
     for (const Node& node : nodes_) {
         const GameObject& src = *node.source;
-        auto made = std::make_unique<GameObject>();
+        // Default-initialised: every member has its default, and value-initialising would clear
+        // the memory first.
+        std::unique_ptr<GameObject> made(new GameObject);
         GameObject* dst = made.get();
         dst->name = src.name;
         into.Take(std::move(made));
         dst->components_.reserve(node.partCount + 1);
-        auto t = std::make_unique<Transform>();
+        std::unique_ptr<Transform> t(new Transform);
         t->type_ = &transformType;
         t->gameObject = dst;
         Transform* dt = t.get();

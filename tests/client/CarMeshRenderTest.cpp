@@ -29,6 +29,8 @@ protected:
         GameObject* cam = Make("Main Camera");
         cam->tag = "MainCamera";
         camera_ = cam->AddComponent<Camera>();
+        // As the game's camera: the cars' minimap blips are for the minimap only.
+        camera_->cullingMask.value &= ~(1 << LayerMask::NameToLayer("Minimap"));
     }
     // Cars of the three police templates on a spiral in front of the camera, standing still.
     std::vector<GameObject*> Park(int count, float spacing) {
