@@ -104,17 +104,25 @@ int RunClient(const ClientOptions& options) {
             next = input.state();
             next.leftGame = leftWindow;
             next.returnedToGame = backInWindow;
+            TestAdView::HandleInput(next);
             SystemSheets::HandleInput(next);
             RatingSheetView::HandleInput(next);
             GameServicesScreens::HandleInput(next);
         }
-        if (options.beforeTick) options.beforeTick();
-
         const Uint64 now = SDL_GetPerformanceCounter();
         const float realDelta = static_cast<float>((now - last) / frequency);
         last = now;
-        Engine::Get().Tick(screenshot ? kScreenshotStep : realDelta);
-        renderer.Update(Time::deltaTime);
+        const float step = screenshot ? kScreenshotStep : realDelta;
+
+        // A full-screen ad stops the game's frames, as on a phone; only the ad's clock runs.
+        if (SandboxAdScreen::IsUp()) {
+            if (options.watchAd) options.watchAd(step);
+            else SandboxAdScreen::Advance(step);
+        } else {
+            if (options.beforeTick) options.beforeTick();
+            Engine::Get().Tick(step);
+            renderer.Update(Time::deltaTime);
+        }
 
         if (screenshot) {
             if (Time::unscaledTime + 1e-4f >= options.screenshotAfter)

@@ -9,6 +9,9 @@
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/MeshRenderer.h"
+#include "platform/SandboxAdNetwork.h"
+#include "platform/SandboxAdScreen.h"
+#include "platform/SandboxAdSettings.h"
 #include "platform/Time.h"
 
 namespace {
@@ -66,5 +69,46 @@ TEST_F(ClientTest, FinishedEndsTheLoop) {
     const int rc = RunClient(o);
     if (rc != 0) GTEST_SKIP() << "no window here";
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(ClientTest, AFullScreenAdStopsTheGameWhileItsClockRuns) {
+    GameObject* cam = Make("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    SandboxAdNetwork::ResetAll();
+    SandboxAdSettings::Reset();
+    for (auto& [name, s] : SandboxAdSettings::networks) s = {0, 1, 0};
+    auto ad = SandboxAdNetwork::Get("unity").Load(SandboxAdKind::Rewarded, "test-unit", false);
+    Step(1);
+    ASSERT_TRUE(ad->IsLoaded());
+    ASSERT_TRUE(SandboxAdNetwork::Get("unity").Show(ad));
+    const float startTime = Time::unscaledTime;
+
+    const auto path = std::filesystem::temp_directory_path() / "zelvo_client_ad_test.png";
+    ClientOptions o;
+    o.width = 320;
+    o.height = 200;
+    o.screenshotPath = path.string();
+    o.screenshotAfter = startTime + 0.5f;
+    int ticks = 0, ticksWithAdUp = 0;
+    double watched = 0;
+    o.beforeTick = [&] {
+        ++ticks;
+        if (SandboxAdScreen::IsUp()) ++ticksWithAdUp;
+    };
+    o.watchAd = [&](double seconds) {
+        watched += seconds;
+        SandboxAdScreen::Advance(seconds);
+        if (SandboxAdScreen::Finished()) SandboxAdScreen::Close();
+    };
+    const int rc = RunClient(o);
+    std::filesystem::remove(path);
+    SandboxAdNetwork::ResetAll();
+    SandboxAdSettings::Reset();
+    if (rc != 0) GTEST_SKIP() << "no OpenGL context here";
+    EXPECT_EQ(ticksWithAdUp, 0) << "the game's frames wait for the ad";
+    EXPECT_NEAR(watched, SandboxAdSettings::rewardedSeconds, 1.0 / 60 + 1e-6) << "the ad ran its whole clock";
+    EXPECT_EQ(ticks, 30) << "then half a second of game";
+    EXPECT_FALSE(SandboxAdScreen::IsUp());
 }
 }  // namespace
