@@ -73,13 +73,18 @@ Placed Place(const MergedMeshCache::Part& p, int segments) {
 }  // namespace
 
 MergedMeshCache::~MergedMeshCache() {
-    for (Entry* e : order_)
-        for (MeshLibrary::Gpu& g : e->levels) {
-            if (!g.vao) continue;
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
-        }
+    while (!order_.empty()) Free(order_.back());
+}
+
+void MergedMeshCache::Free(Entry* e) {
+    for (MeshLibrary::Gpu& g : e->levels) {
+        if (!g.vao) continue;
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    std::erase(order_, e);
+    std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
 }
 
 const MeshRenderer* MergedMeshCache::Mergeable(const GameObject& obj) {
@@ -99,17 +104,10 @@ void MergedMeshCache::BeginView() {
     for (Entry* e : order_)
         for (auto& b : e->batches) b.clear();
     if (view_ % 64 != 0) return;
-    std::erase_if(order_, [this](Entry* e) {
-        if (e->lastUsed + kKeepViews >= view_) return false;
-        for (MeshLibrary::Gpu& g : e->levels) {
-            if (!g.vao) continue;
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
-        }
-        std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
-        return true;
-    });
+    std::vector<Entry*> stale;
+    for (Entry* e : order_)
+        if (e->lastUsed + kKeepViews < view_) stale.push_back(e);
+    for (Entry* e : stale) Free(e);
 }
 
 void MergedMeshCache::Begin() { parts_.clear(); }
@@ -128,6 +126,12 @@ MergedMeshCache::Entry* MergedMeshCache::Finish() {
         return it->second.get();
     }
     if (builds_ >= kBuildsPerView) return nullptr;
+    if (order_.size() >= kMaxEntries) {
+        Entry* oldest = *std::min_element(order_.begin(), order_.end(),
+                                          [](const Entry* a, const Entry* b) { return a->lastUsed < b->lastUsed; });
+        if (oldest->lastUsed == view_) return nullptr;
+        Free(oldest);
+    }
     ++builds_;
     auto entry = std::make_unique<Entry>();
     entry->parts = parts_;

@@ -63,7 +63,8 @@ public:
     // Once per camera view: empties the batches, frees meshes unused for a while, renews the budget.
     void BeginView();
     // Starts the key of a group, adds its leaves, and finds its entry. Nullptr when a new mesh would
-    // be needed and this view has built its share already; the caller draws the leaves one by one.
+    // be needed and this view has built its share already (or every mesh is in use); the caller
+    // then draws the leaves one by one.
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
     Entry* Finish();
@@ -79,6 +80,11 @@ private:
     };
     static constexpr int kBuildsPerView = 16;
     static constexpr uint64_t kKeepViews = 600;
+    // Leaves that change every frame must not pile up meshes: past this many, the least recently
+    // used one goes, and while every one is in use the group draws part by part.
+    static constexpr size_t kMaxEntries = 256;
+
+    void Free(Entry* e);
 
     std::vector<Part> parts_;
     std::unordered_map<std::string, std::unique_ptr<Entry>, Key, std::equal_to<>> entries_;

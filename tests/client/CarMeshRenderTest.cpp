@@ -102,4 +102,17 @@ TEST_F(CarMeshRenderTest, APackLooksLikeItsPartsWithFlatDraws) {
     EXPECT_LT(draws, 40);
     EXPECT_LT(draws, plainDraws_ + 20) << "merged meshes add a few draws, not one per car";
 }
+TEST_F(CarMeshRenderTest, ALeafMovingEveryFrameKeepsDrawingRight) {
+    // Each frame's pose is a new merged mesh: old ones make way, and the picture stays right.
+    std::vector<GameObject*> cars = Park(1, 0);
+    LookFrom({0, 9, 2}, {52, 0, 0});
+    Transform* roof = cars[0]->transform()->Find("Base/Chasis/Body/Roof");
+    ASSERT_NE(roof, nullptr);
+    const Vector3 start = roof->localPosition;
+    for (int frame = 0; frame < 300; ++frame) {
+        roof->localPosition = start + Vector3(0, 0.001f * static_cast<float>(frame), 0);
+        RenderFrame(64, 36);
+    }
+    EXPECT_LT(MergedDifference("moving"), 0.0005f);
+}
 }  // namespace

@@ -316,6 +316,18 @@ TEST_F(GameWalkRenderTest, RunShowsPursuersClearlyThenThePrizeMachineAndGameOver
     const Color overCar = PixelAt(static_cast<int>(carTop.x), static_cast<int>(bar.center().y));
     EXPECT_GT(Distance(overCar, chaser->healthBarFill->color), 0.3f) << "the bar hides the player's car";
 
+    // Every pickup and obstacle in a row ahead, as a player meets them.
+    {
+        int i = 0;
+        for (const char* kind : {"pickups/Coin", "pickups/Key", "pickups/Shield", "pickups/Fire", "pickups/Rocket", "pickups/Bomb",
+                                 "pickups/Freeze", "pickups/FreezeTrap", "obstacles/TrafficCone", "obstacles/OilDrum",
+                                 "obstacles/ConcreteBarrier"}) {
+            Instantiate(Resources::Load(kind), at + ahead * (14.0f + 4.0f * (i / 6)) + side * (-10.0f + 4.0f * (i % 6)), facing);
+            ++i;
+        }
+        Frame();
+        Shot("walk-pickups.png");
+    }
     // A pursuer whose bar falls where the minimap is: the minimap covers the bar as it covers the car.
     const UIRect mapRect{map->rect.x * kW, map->rect.y * kH, map->rect.z * kW, map->rect.w * kH};
     GameObject* under = nullptr;
