@@ -21,33 +21,55 @@ extern char** environ;
 
 namespace {
 
+// Reaps the game on every way out of the test, so a failed check leaves no process behind.
+struct Child {
+    pid_t pid = 0;
+    ~Child() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 TEST(CrashReportCommandTest, AKilledGameLeavesAReportThatTheNextStartMentions) {
     TempDir dir;
     const std::string folder = dir.path.string();
-    // Straight into the game scene, so its menu has logged before the kill.
-    std::vector<std::string> args = {ZELVO_BINARY, "--headless", "--seconds", "120", "--maker", "http://127.0.0.1:9",
-                                     "--scene", "ZelvoGame", "--data-dir", folder};
+    const std::string log = (dir / "game.log").string();
+    // Straight into the game scene, with far more game time than the test needs: the kill is
+    // sent once the menu has logged, however fast the build runs.
+    std::vector<std::string> args = {ZELVO_BINARY, "--headless", "--dev", "--seconds", "1000000", "--maker",
+                                     "http://127.0.0.1:9", "--scene", "ZelvoGame", "--data-dir", folder};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, ZELVO_BINARY, &actions, nullptr, argv.data(), environ), 0);
+    Child child;
+    ASSERT_EQ(posix_spawn(&child.pid, ZELVO_BINARY, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Crash reporting is on once its folder exists; give the game at most a minute to get there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(dir / "crashes") && std::chrono::steady_clock::now() < deadline)
+    // The menu logs after crash reports are on; give the game at most a minute to get there.
+    bool ready = false;
+    for (int poll = 0; poll < 1200 && !ready; ++poll) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ready = Slurp(log).find("Menu Page\n") != std::string::npos;
+    }
+    ASSERT_TRUE(ready) << "the game never showed its menu:\n" << Slurp(log).substr(0, 3000);
     ASSERT_TRUE(std::filesystem::exists(dir / "crashes")) << "the game never turned crash reports on";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(kill(pid, SIGSEGV), 0);
+    ASSERT_EQ(kill(child.pid, SIGSEGV), 0);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    child.pid = 0;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended on its own before the kill";
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
     const auto reports = CrashReporter::NewReports(dir.path);

@@ -13,7 +13,12 @@
 #include "ZelvoProcess.h"
 
 namespace {
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) {
+    std::string quoted = "'";
+    quoted += p.string();
+    quoted += '\'';
+    return quoted;
+}
 
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p);
