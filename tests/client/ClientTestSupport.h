@@ -3,15 +3,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/Framebuffer.h"
 #include "client/GLWindow.h"
 #include "client/Renderer.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Time.h"
+#include "platform/UILayout.h"
 #include "../platform/EngineTestSupport.h"
 
 // One hidden GL window for the whole test program; tests skip only when no context exists.
@@ -54,6 +57,18 @@ protected:
         Engine::Get().Tick(1.0f / 60);
         renderer_->Update(Time::deltaTime);
     }
+    void PointerFrames(int n, int width = kWidth, int height = kHeight) {
+        for (int i = 0; i < n; ++i) PointerFrame(false, width, height);
+    }
+    // Presses and releases the pointer over the middle of the element, then lets the page react.
+    void PressOn(const GameObject* element, int width, int height, int settleFrames);
+    // The pointer at the middle of the rectangle reaches the element (or a part of it), not a cover.
+    static ::testing::AssertionResult Hits(const UIRect& r, const GameObject& element, int width, int height);
+    // Every enabled control under the page lies on the screen, is drawn and is what the pointer
+    // hits; answers how many there are.
+    int ExpectControlsDrawn(const GameObject& page, int width, int height);
+    // With ZELVO_SHOTS=DIR the last picture is kept there for a look.
+    void Keep(const std::string& name) const;
     // The colour at a pixel (origin bottom left), 0..1.
     Color PixelAt(int x, int y) const {
         const int w = target_.width();
@@ -66,6 +81,10 @@ protected:
     static float Distance(Color a, Color b) { return glm::length(Vector3(a) - Vector3(b)); }
     // Distinct colours in a pixel rectangle, a measure of drawn detail.
     int DistinctColors(int x0, int y0, int x1, int y1) const;
+    int DistinctColors(const UIRect& r) const {
+        return DistinctColors(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                              static_cast<int>(r.y + r.height));
+    }
     bool SavePng(const char* path) const;
 
     std::unique_ptr<Renderer> renderer_;

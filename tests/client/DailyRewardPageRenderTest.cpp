@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "ClientTestSupport.h"
 #include "economy/DailyReward.h"
@@ -47,7 +45,7 @@ protected:
     }
     void Shoot(const char* name) {
         RenderFrame(kShotWidth, kShotHeight);
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
+        Keep(name);
     }
     // Just inside the left edge, clear of the labels.
     Color ColorAtLeft(const GameObject& obj) {

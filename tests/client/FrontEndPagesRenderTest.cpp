@@ -2,8 +2,6 @@
 // drawn offscreen at the game's own size; with ZELVO_SHOTS=DIR the pictures are kept for a look.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "ClientTestSupport.h"
@@ -46,21 +44,8 @@ protected:
         DeviceClock::Reset();
         GLTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) PointerFrame(false, kW, kH);
-    }
-    void Press(const GameObject* button) {
-        ASSERT_NE(button, nullptr);
-        UIRect r;
-        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
-        Input::Next().pointerPosition = r.center();
-        PointerFrame(true, kW, kH);
-        PointerFrame(false, kW, kH);
-        Frames(40);
-    }
-    void Keep(const char* name) const {
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
-    }
+    void Frames(int n) { PointerFrames(n, kW, kH); }
+    void Press(const GameObject* button) { PressOn(button, kW, kH, 40); }
     // The game scene's menu, with the services root the splash leaves behind.
     void ToTheMenu() {
         ASSERT_TRUE(Engine::Get().LoadSceneNow("Splash"));
@@ -73,30 +58,8 @@ protected:
         if (daily && daily->activeInHierarchy()) Press(daily);
     }
     static GameObject* InGame(const std::string& path) { return Engine::Get().ActiveScene().FindPath(path); }
-    int Detail(const UIRect& r) const {
-        return DistinctColors(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
-                              static_cast<int>(r.y + r.height));
-    }
-    // Every control a player can press now lies on the screen, is drawn, and is what the pointer hits.
     void ExpectControlsDrawn(const GameObject& page, int expected) {
-        int count = 0;
-        for (const Button* b : page.GetComponentsInChildren<Button>(false)) {
-            if (!b->isActiveAndEnabled()) continue;
-            SCOPED_TRACE(b->gameObject->name);
-            UIRect r;
-            ASSERT_TRUE(UILayout::ScreenRect(*b->gameObject, kW, kH, r));
-            EXPECT_GE(r.x, 0);
-            EXPECT_GE(r.y, 0);
-            EXPECT_LE(r.x + r.width, kW);
-            EXPECT_LE(r.y + r.height, kH);
-            EXPECT_GT(Detail(r), 6) << "drawn";
-            const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
-            bool reached = false;
-            for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) reached |= t == b->transform();
-            EXPECT_TRUE(reached) << "covered by " << (hit ? hit->name : "nothing");
-            ++count;
-        }
-        EXPECT_EQ(count, expected);
+        EXPECT_EQ(GLTest::ExpectControlsDrawn(page, kW, kH), expected);
     }
 };
 
@@ -134,6 +97,6 @@ TEST_F(FrontEndPagesRenderTest, LoadingIndicatorSpinsWithATipWhileTheGameLoads) 
     Keep("loading.png");
     UIRect r;
     ASSERT_TRUE(UILayout::ScreenRect(*loading, kW, kH, r));
-    EXPECT_GT(Detail(r), 12) << "the spinner and the tip are drawn";
+    EXPECT_GT(DistinctColors(r), 12) << "the spinner and the tip are drawn";
 }
 }  // namespace

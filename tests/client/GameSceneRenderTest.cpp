@@ -23,25 +23,14 @@ protected:
         ASSERT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
     }
     void Frame(bool held = false) { PointerFrame(held); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
+    void Frames(int n) { PointerFrames(n); }
     // Presses and releases the pointer over the button, then lets the page react.
-    void Press(const GameObject* button) {
-        ASSERT_NE(button, nullptr);
-        UIRect r;
-        ASSERT_TRUE(UILayout::ScreenRect(*button, kWidth, kHeight, r));
-        Input::Next().pointerPosition = r.center();
-        Frame(true);
-        Frame(false);
-        Frames(30);
-    }
+    void Press(const GameObject* button) { PressOn(button, kWidth, kHeight, 30); }
     // Pixels in the element's rectangle that differ clearly from its middle-grey average.
     int Contrast(const GameObject* obj) {
         UIRect r;
         EXPECT_TRUE(UILayout::ScreenRect(*obj, kWidth, kHeight, r));
-        return DistinctColors(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
-                              static_cast<int>(r.y + r.height));
+        return DistinctColors(r);
     }
     static bool Greyish(Color c) {
         const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});

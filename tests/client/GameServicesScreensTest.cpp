@@ -1,7 +1,5 @@
 #include "client/GameServicesScreens.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "ClientTestSupport.h"
 #include "platform/DeviceClock.h"
@@ -26,9 +24,6 @@ protected:
         LocalGameServices::Reset();
         DeviceClock::Reset();
         GLTest::TearDown();
-    }
-    void Keep(const char* name) const {
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
     }
     static std::string Board() { return LocalGameServices::Leaderboards().at(0).id; }
     // Brightness of a horizontal band, to tell filled rows from empty card.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "ClientTestSupport.h"
@@ -55,21 +53,11 @@ protected:
         Frames(30);
     }
     void Frame(bool held = false) { PointerFrame(held, kW, kH); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Press(const GameObject* button) {
-        ASSERT_NE(button, nullptr);
-        UIRect r;
-        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
-        Input::Next().pointerPosition = r.center();
-        Frame(true);
-        Frame(false);
-        Frames(40);
-    }
+    void Frames(int n) { PointerFrames(n, kW, kH); }
+    void Press(const GameObject* button) { PressOn(button, kW, kH, 40); }
     void Shot(const char* name) {
         RenderFrame(kW, kH);
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
+        Keep(name);
     }
     static UIRect RectOf(const GameObject& g) {
         UIRect r;

@@ -1,7 +1,5 @@
 #include "client/NotificationBannerView.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "ClientTestSupport.h"
 #include "platform/DeviceClock.h"
@@ -30,9 +28,6 @@ protected:
         GLTest::TearDown();
     }
     // Screenshots for a person to look at go where ZELVO_SHOTS points, if anywhere.
-    void Keep(const char* name) const {
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
-    }
 };
 
 TEST_F(NotificationBannerViewTest, ADueNotificationShowsAtTheTopWhileTheGameRuns) {

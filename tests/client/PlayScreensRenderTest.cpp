@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "ClientTestSupport.h"
 #include "economy/ZelvoShop.h"
@@ -40,56 +38,17 @@ protected:
         GLTest::TearDown();
     }
     void Frame(bool held = false) { PointerFrame(held, kW, kH); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Press(const GameObject* button) {
-        ASSERT_NE(button, nullptr);
-        UIRect r;
-        ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
-        Input::Next().pointerPosition = r.center();
-        Frame(true);
-        Frame(false);
-        Frames(40);
-    }
-    void Keep(const char* name) const {
-        if (const char* dir = std::getenv("ZELVO_SHOTS")) SavePng((std::filesystem::path(dir) / name).c_str());
-    }
-    int Detail(const UIRect& r) const {
-        return DistinctColors(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
-                              static_cast<int>(r.y + r.height));
-    }
+    void Frames(int n) { PointerFrames(n, kW, kH); }
+    void Press(const GameObject* button) { PressOn(button, kW, kH, 40); }
     ZelvoShop* OpenShop() {
         EXPECT_TRUE(Engine::Get().LoadSceneNow("ZelvoGame"));
         Frames(30);
         Press(GameObject::Find("/Canvas/Menu/PlayButton"));
         return FindObjectOfType<ZelvoShop>();
     }
-    // The pointer at the middle of the rectangle reaches the button (or a part of it), not a cover.
+    void ExpectControlsDrawn(const GameObject& page) { EXPECT_GT(GLTest::ExpectControlsDrawn(page, kW, kH), 0); }
     static ::testing::AssertionResult Hits(const UIRect& r, const GameObject& button) {
-        const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
-        if (!hit) return ::testing::AssertionFailure() << "nothing catches the pointer";
-        for (const Transform* t = hit->transform(); t; t = t->parent())
-            if (t == button.transform()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "covered by " << hit->name;
-    }
-    // Every control a player can press now lies on the screen, is drawn and is the one the pointer hits.
-    void ExpectControlsDrawn(const GameObject& page) {
-        int count = 0;
-        for (const Button* b : page.GetComponentsInChildren<Button>(false)) {
-            if (!b->isActiveAndEnabled()) continue;
-            SCOPED_TRACE(b->gameObject->name);
-            UIRect r;
-            ASSERT_TRUE(UILayout::ScreenRect(*b->gameObject, kW, kH, r));
-            EXPECT_GE(r.x, 0);
-            EXPECT_GE(r.y, 0);
-            EXPECT_LE(r.x + r.width, kW);
-            EXPECT_LE(r.y + r.height, kH);
-            EXPECT_GT(Detail(r), 6) << "drawn";
-            EXPECT_TRUE(Hits(r, *b->gameObject));
-            ++count;
-        }
-        EXPECT_GT(count, 0);
+        return GLTest::Hits(r, button, kW, kH);
     }
 };
 
@@ -134,7 +93,7 @@ TEST_F(PlayScreensRenderTest, MenuShowsTheGiftCarsButton) {
         ASSERT_NE(button, nullptr);
         UIRect r;
         ASSERT_TRUE(UILayout::ScreenRect(*button, kW, kH, r));
-        EXPECT_GT(Detail(r), 6) << "drawn";
+        EXPECT_GT(DistinctColors(r), 6) << "drawn";
         EXPECT_TRUE(Hits(r, *button));
     }
 }
@@ -170,6 +129,6 @@ TEST_F(PlayScreensRenderTest, MobileRunShowsTheWheelAndBarsOverThePursuers) {
     UIRect wheel;
     ASSERT_TRUE(UILayout::ScreenRect(*game->steeringWheel->gameObject, kW, kH, wheel));
     EXPECT_LT(wheel.y + wheel.height, kH / 3.0f) << "low on the screen";
-    EXPECT_GT(Detail(wheel), 12) << "the wheel is drawn";
+    EXPECT_GT(DistinctColors(wheel), 12) << "the wheel is drawn";
 }
 }  // namespace
