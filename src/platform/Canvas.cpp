@@ -12,9 +12,23 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
-void Canvas::OnEnable() { live_.push_back(this); }
+const std::vector<Canvas*>& Canvas::Live() {
+    if (holes_ == 0) return live_;
+    std::erase(live_, nullptr);
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+    holes_ = 0;
+    return live_;
+}
 
-void Canvas::OnDisable() { std::erase(live_, this); }
+void Canvas::OnEnable() {
+    liveSlot_ = live_.size();
+    live_.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    live_[liveSlot_] = nullptr;
+    ++holes_;
+}
 
 ZELVO_COMPONENT(Canvas);
 

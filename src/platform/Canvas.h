@@ -20,12 +20,16 @@ public:
 
     // Enabled canvases on active objects, in the order they came on, so UI work need not
     // look at every object of the scene.
-    static const std::vector<Canvas*>& Live() { return live_; }
+    static const std::vector<Canvas*>& Live();
     void OnEnable() override;
     void OnDisable() override;
 
     static void Describe(Fields<Canvas>& f);
 
 private:
+    // A canvas going off leaves a hole, closed up on the next look: mass destruction of health bars
+    // would otherwise search the list once per bar.
     static inline std::vector<Canvas*> live_;
+    static inline size_t holes_ = 0;
+    size_t liveSlot_ = 0;
 };

@@ -89,3 +89,28 @@ TEST_F(UILayoutTest, PointerFindsTheFrontGraphicThatCatchesIt) {
         EXPECT_EQ(HitAtCentre(), c.hit) << c.what;
     }
 }
+
+// Canvases of equal sorting order draw in the order they came on, however many went off between.
+TEST_F(UILayoutTest, DrawOrderKeepsTheOrderCanvasesCameOnIn) {
+    std::vector<GameObject*> roots;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        roots.push_back(Make(name));
+        roots.back()->AddComponent<Canvas>();
+    }
+    auto order = [] {
+        std::string names;
+        for (GameObject* g : UILayout::DrawOrder()) names += g->name;
+        return names;
+    };
+    EXPECT_EQ(order(), "ABCDE");
+    roots[1]->SetActive(false);
+    roots[3]->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(order(), "ACE");
+    roots[1]->SetActive(true);
+    roots[0]->SetActive(false);
+    roots[4]->SetActive(false);
+    roots[3]->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(order(), "CBD");
+    roots[0]->SetActive(true);
+    EXPECT_EQ(order(), "CBDA");
+}
