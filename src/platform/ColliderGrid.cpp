@@ -5,6 +5,9 @@ namespace {
 constexpr int32_t kWideCells = 16;
 // Cells per placed box at most, so a few far-apart boxes do not make a huge grid.
 constexpr float kCellsPerBox = 8;
+// Moved items kept beside the cells at most: this many, and this share of all.
+constexpr size_t kMovedFew = 16;
+constexpr size_t kMovedShare = 16;
 
 // The world box round a box or sphere; never inside out, whatever the signs of its sizes.
 ColliderGrid::Box Bounds(const Collider::Volume& v) {
@@ -24,6 +27,30 @@ int32_t ColliderGrid::CellOf(float v, int axis) const {
     return f < static_cast<float>(n) ? static_cast<int32_t>(f) : n;
 }
 
+ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) {
+    if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
+    const Box b = Bounds(v);
+    if (glm::any(glm::isnan(b.min)) || glm::any(glm::isnan(b.max))) return Place::None;
+    grown = {b.min - Vector3(kGrow), b.max + Vector3(kGrow)};
+    const bool near = glm::all(glm::lessThanEqual(glm::abs(grown.min), Vector3(kFarOut))) &&
+                      glm::all(glm::lessThanEqual(glm::abs(grown.max), Vector3(kFarOut)));
+    const bool wide = grown.max.x - grown.min.x > kWideCells * kCell || grown.max.z - grown.min.z > kWideCells * kCell;
+    return near && !wide ? Place::Cells : Place::Loose;
+}
+
+bool ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
+    uint32_t& at = movedAt_[item];
+    if (at == 0) {
+        if (moved_.size() >= kMovedFew + volumes_.size() / kMovedShare) return false;
+        moved_.push_back({item, Place::None, {}});
+        at = static_cast<uint32_t>(moved_.size());
+    }
+    volumes_[item] = volume;
+    Moved& m = moved_[at - 1];
+    m.place = PlaceOf(volume, m.box);
+    return true;
+}
+
 void ColliderGrid::NextQuery() {
     if (++query_ != 0) return;
     // The counter came round: forget every mark, so none is mistaken for this query's.
@@ -39,21 +66,18 @@ void ColliderGrid::Rebuild(std::vector<Collider::Volume> volumes) {
     entries_.clear();
     seen_.assign(n, 0);
     query_ = 0;
+    moved_.clear();
+    movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
 
     // Which boxes go into cells, and the ground they cover.
     std::vector<Entry> placed;
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
-        const Collider::Volume::Kind kind = volumes_[i].kind;
-        if (kind != Collider::Volume::Kind::Box && kind != Collider::Volume::Kind::Sphere) continue;
-        const Box b = Bounds(volumes_[i]);
-        if (glm::any(glm::isnan(b.min)) || glm::any(glm::isnan(b.max))) continue;
-        const Entry e{static_cast<uint32_t>(i), {b.min - Vector3(kGrow), b.max + Vector3(kGrow)}};
-        const bool near = glm::all(glm::lessThanEqual(glm::abs(e.box.min), Vector3(kFarOut))) &&
-                          glm::all(glm::lessThanEqual(glm::abs(e.box.max), Vector3(kFarOut)));
-        const bool wide = e.box.max.x - e.box.min.x > kWideCells * kCell || e.box.max.z - e.box.min.z > kWideCells * kCell;
-        if (!near || wide) {
+        Entry e{static_cast<uint32_t>(i), {}};
+        const Place place = PlaceOf(volumes_[i], e.box);
+        if (place == Place::None) continue;
+        if (place == Place::Loose) {
             wide_.push_back(e);
             continue;
         }

@@ -23,6 +23,10 @@ public:
     // Items are numbered by their place in `volumes`; planes stay out. A query hands each item's
     // volume along, so the exact test needs no look at the collider itself.
     void Rebuild(std::vector<Collider::Volume> volumes);
+    // An item's new volume, kept beside the cells until the next rebuild: with few colliders moving, a
+    // rebuild per frame costs more than testing the moved ones on every query. False once so many
+    // moved that a rebuild pays again; the item is then left as it was.
+    bool Move(uint32_t item, const Collider::Volume& volume);
 
     // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
     // at most once per query: visit(item, volume).
@@ -40,6 +44,13 @@ private:
     struct CellRange {
         int32_t x0, z0, x1, z1;
     };
+    // Where an item's box goes: nowhere (no box, or not a number), every query, or the cells.
+    enum class Place : uint8_t { None, Loose, Cells };
+    struct Moved {
+        uint32_t item;
+        Place place;
+        Box box;  // grown
+    };
 
     // Side of a cell in metres at least: about a car's length, a feeler's reach.
     static constexpr float kCell = 4;
@@ -51,8 +62,13 @@ private:
     int32_t CellX(float x) const { return CellOf(x, 0); }
     int32_t CellZ(float z) const { return CellOf(z, 1); }
     int32_t CellOf(float v, int axis) const;
+    static Place PlaceOf(const Collider::Volume& v, Box& grown);
     // Starts a query: every item may be reported again.
     void NextQuery();
+    // The moved items, each by its new box, before anything else, so the stale entries are passed over;
+    // `untested` where the query gives every box.
+    template <class Accept, class Visit>
+    void VisitMoved(Accept& accept, bool untested, Visit& visit);
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
@@ -69,6 +85,8 @@ private:
     std::vector<Entry> wide_;
     std::vector<Collider::Volume> volumes_;  // per item
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
+    std::vector<Moved> moved_;
+    std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     uint32_t query_ = 0;
 };
 
@@ -90,9 +108,19 @@ void ColliderGrid::VisitCells(CellRange r, Accept& accept, Visit& visit) {
     }
 }
 
+template <class Accept, class Visit>
+void ColliderGrid::VisitMoved(Accept& accept, bool untested, Visit& visit) {
+    for (const Moved& m : moved_) {
+        seen_[m.item] = query_;
+        if (m.place == Place::None) continue;
+        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, volumes_[m.item]);
+    }
+}
+
 template <class Visit>
 void ColliderGrid::VisitLoose(Visit& visit) {
     for (const Entry& e : wide_) {
+        if (seen_[e.item] == query_) continue;
         seen_[e.item] = query_;
         visit(e.item, volumes_[e.item]);
     }
@@ -105,6 +133,7 @@ void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
         return b.min.x <= max.x && b.max.x >= min.x && b.min.y <= max.y && b.max.y >= min.y && b.min.z <= max.z &&
                b.max.z >= min.z;
     };
+    VisitMoved(accept, false, visit);
     VisitLoose(visit);
     if (nx_ == 0) return;
     VisitCells({CellX(min.x - kGrow), CellZ(min.z - kGrow), CellX(max.x + kGrow), CellZ(max.z + kGrow)}, accept, visit);
@@ -131,9 +160,11 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
         }
         return t0 <= t1;
     };
+    const bool farOrigin = !(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut);
+    VisitMoved(accept, farOrigin, visit);
     VisitLoose(visit);
     if (nx_ == 0) return;
-    if (!(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut)) {
+    if (farOrigin) {
         // From far out the quick test rounds worse than the exact one: every box.
         auto any = [](const Box&) { return true; };
         VisitCells({0, 0, nx_ - 1, nz_ - 1}, any, visit);

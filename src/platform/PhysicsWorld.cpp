@@ -173,7 +173,7 @@ void PhysicsWorld::Sync(Collider& c) {
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
-    gridDirty_ = true;
+    if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
     } else if (reshape) {

@@ -410,7 +410,7 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
 // ---- queries over a wide world ------------------------------------------------------------------
 
 // Queries look only near where they go: over a wide scatter of boxes and balls (turned, stretched,
-// huge, far out, moved after the first queries) every ray and ball finds what a look at every
+// huge, far out, moved after the first queries, a few moving alone) every ray and ball finds what a look at every
 // volume finds, in the same order.
 TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     Random::InitState(11);
@@ -469,6 +469,16 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     ask(0);
     for (Collider* c : all) c->transform()->Translate({Random::Range(-20.0f, 20.0f), 0, Random::Range(-20.0f, 20.0f)});
     ask(1);
+    // A few moving while the rest stand: out past the scatter, far out, grown wide, back in.
+    for (int round = 2; round < 5; ++round) {
+        for (int i = 10; i < 400; i += 40) {
+            Transform* t = all[static_cast<size_t>(i)]->transform();
+            if (i == 50) t->SetPosition({round == 3 ? 40000.0f : 10.0f * static_cast<float>(round), 0, 0});
+            else if (i == 90) t->localScale = Vector3(round == 2 ? 150.0f : 2.0f, 1, 1);
+            else t->Translate({Random::Range(-200.0f, 200.0f) * static_cast<float>(round), 0, Random::Range(-200.0f, 200.0f)});
+        }
+        ask(round);
+    }
     // From far out, a long ray still finds the scatter.
     std::vector<Collider*> found;
     for (const RaycastHit& h : Physics::RaycastAll({-90000, 1, 0}, {1, 0, 0})) found.push_back(h.collider);
