@@ -57,14 +57,16 @@ TEST(CrashReportCommandTest, AKilledGameLeavesAReportThatTheNextStartMentions) {
     ASSERT_EQ(posix_spawn(&child.pid, ZELVO_BINARY, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // The menu logs after crash reports are on; give the game at most a minute to get there.
-    bool ready = false;
-    for (int poll = 0; poll < 1200 && !ready; ++poll) {
+    // Crash reports turn on once the app services' start-up check answers, which may come before or
+    // after the menu; give the game at most a minute to get to both.
+    bool menu = false, reporting = false;
+    for (int poll = 0; poll < 1200 && !(menu && reporting); ++poll) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ready = Slurp(log).find("Menu Page\n") != std::string::npos;
+        menu = Slurp(log).find("Menu Page\n") != std::string::npos;
+        reporting = std::filesystem::exists(dir / "crashes");
     }
-    ASSERT_TRUE(ready) << "the game never showed its menu:\n" << Slurp(log).substr(0, 3000);
-    ASSERT_TRUE(std::filesystem::exists(dir / "crashes")) << "the game never turned crash reports on";
+    ASSERT_TRUE(menu) << "the game never showed its menu:\n" << Slurp(log).substr(0, 3000);
+    ASSERT_TRUE(reporting) << "the game never turned crash reports on";
     ASSERT_EQ(kill(child.pid, SIGSEGV), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);

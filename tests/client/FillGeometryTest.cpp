@@ -10,6 +10,11 @@ struct FillCase {
     bool clockwise;
     Vector2 inside, outside;
 };
+// Test names and failure lines show the case's numbers, not its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount
+        << (c.clockwise ? " clockwise" : " counter-clockwise");
+}
 
 class FillGeometryTest : public ::testing::TestWithParam<FillCase> {};
 

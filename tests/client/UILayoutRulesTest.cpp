@@ -31,6 +31,11 @@ struct AnchorCase {
     Vector2 anchorMin, anchorMax, pivot, position, size;
     UIRect expected;
 };
+// Test names and failure lines show the case's numbers, not its bytes.
+void PrintTo(const AnchorCase& c, std::ostream* os) {
+    *os << "anchors (" << c.anchorMin.x << "," << c.anchorMin.y << ")-(" << c.anchorMax.x << "," << c.anchorMax.y
+        << ") pivot (" << c.pivot.x << "," << c.pivot.y << ")";
+}
 
 class AnchorRules : public UILayoutRulesTest, public ::testing::WithParamInterface<AnchorCase> {};
 

@@ -75,6 +75,8 @@ struct PairCase {
     Body first, second;
     Vector3 apart;  // where the second goes to end the overlap
 };
+// Test names and failure lines show the case by its name, not its bytes.
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPairTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
 
@@ -109,6 +111,7 @@ struct QuietCase {
     Body first, second;
     void (*change)(GameObject* second);  // applied before any step
 };
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
 
 class QuietPairTest : public PhysicsTest, public ::testing::WithParamInterface<QuietCase> {};
 

@@ -16,6 +16,8 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<PrefStore>(const TempDir&)> make;
 };
+// Test names and failure lines show the case by its name, not its bytes.
+void PrintTo(const StoreKind& c, std::ostream* os) { *os << c.name; }
 
 class PrefStoreSemantics : public ::testing::TestWithParam<StoreKind> {
 protected:

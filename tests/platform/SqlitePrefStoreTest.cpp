@@ -153,6 +153,8 @@ struct UnreadableCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
 };
+// Test names and failure lines show the case by its name, not its bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableFile : public SqlitePrefStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
@@ -266,6 +268,7 @@ struct Fault {
     int code;
     const char* reason;
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 
 class FailedWrite : public SqlitePrefStoreTest, public ::testing::WithParamInterface<Fault> {};
 
