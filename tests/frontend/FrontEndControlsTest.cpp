@@ -22,9 +22,7 @@
 #include "platform/InAppReview.h"
 #include "platform/Input.h"
 #include "platform/LinkOpener.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
-#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/ShareSheet.h"
 #include "platform/Text.h"
@@ -41,10 +39,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResetProcessStatics();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
-        DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
-        Random::InitState(11);
+        FreshDevice(11);
         std::string error;
         ASSERT_TRUE(JAds::Load(JAds::DefaultPath(), error)) << error;
         LinkOpener::recordOnly = true;
@@ -90,12 +85,7 @@ protected:
         bool reached = false;
         for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) reached |= t == target->transform();
         ASSERT_TRUE(reached) << target->name << " is covered by " << (hit ? hit->name : "nothing");
-        InputState& s = Input::Next();
-        s.pointerPosition = r.center();
-        s.pointerHeld = true;
-        Step(1);
-        Input::Next().pointerHeld = false;
-        Step(1);
+        TapAt(r.center());
     }
     // Back in the game after `away` seconds of game time elsewhere.
     static void ComeBack(float away) {

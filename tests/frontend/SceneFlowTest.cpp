@@ -16,7 +16,6 @@
 #include "platform/Input.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
-#include "platform/Random.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
@@ -34,10 +33,7 @@ protected:
         ResetProcessStatics();
         Application::quitRequested = false;
         SignInPage::instance = nullptr;
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
-        DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
-        Random::InitState(7);
+        FreshDevice(7);
         Input::Next().screenWidth = 1280;
         Input::Next().screenHeight = 720;
     }
@@ -60,12 +56,7 @@ protected:
         ASSERT_TRUE(target->activeInHierarchy()) << path;
         UIRect r;
         ASSERT_TRUE(UILayout::ScreenRect(*target, 1280, 720, r)) << path;
-        InputState& s = Input::Next();
-        s.pointerPosition = r.center();
-        s.pointerHeld = true;
-        Step(1);
-        Input::Next().pointerHeld = false;
-        Step(1);
+        TapAt(r.center());
     }
     // From the splash to the sign-in scene.
     void ThroughSplash() {

@@ -10,9 +10,7 @@
 #include "platform/DeviceClock.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
-#include "platform/Random.h"
 #include "platform/SceneBuilder.h"
 #include "platform/Slider.h"
 #include "platform/UILayout.h"
@@ -26,10 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResetProcessStatics();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
-        DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
-        Random::InitState(7);
+        FreshDevice(7);
         // The first-run help would hold the run; this player has seen it.
         Prefs::SetString("isHelpShow", "true");
     }

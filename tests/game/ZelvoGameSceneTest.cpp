@@ -22,10 +22,8 @@
 #include "platform/DeviceClock.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
-#include "platform/MemoryPrefStore.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Prefs.h"
-#include "platform/Random.h"
 #include "platform/SceneBuilder.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
@@ -41,10 +39,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResetProcessStatics();
-        Prefs::Use(std::make_unique<MemoryPrefStore>());
-        DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
-        DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
-        Random::InitState(7);
+        FreshDevice(7);
     }
     void TearDown() override {
         ResetProcessStatics();

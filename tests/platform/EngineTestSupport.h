@@ -6,9 +6,15 @@
 #include <string>
 
 #include "TempDir.h"
+#include "platform/DeviceClock.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/MemoryPrefStore.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
 #include "platform/SceneBuilder.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 
 // A fresh engine per test, with quiet logs.
@@ -31,6 +37,23 @@ protected:
     static void NextScene(const std::string& name = "") { Engine::Get().LoadEmptySceneNow(name); }
     static void Step(int frames, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) Engine::Get().Tick(dt);
+    }
+    // The pointer held for a frame at the point and let go the next, as a player taps.
+    static void TapAt(Vector2 at) {
+        InputState& s = Input::Next();
+        s.pointerPosition = at;
+        s.pointerHeld = true;
+        Step(1);
+        Input::Next().pointerHeld = false;
+        Step(1);
+    }
+    // A first launch: an empty store in memory, the device clock at a fixed date running with
+    // game time, and a seeded random generator.
+    static void FreshDevice(uint64_t seed) {
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+        DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
+        DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
+        Random::InitState(seed);
     }
 };
 
