@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Object.h"
@@ -70,4 +71,6 @@ private:
     bool enableSent_ = false;
     bool started_ = false;
     bool dead_ = false;
+    // Its place in each of the engine's per-frame lists it is in.
+    uint32_t listSlots_[5] = {};
 };

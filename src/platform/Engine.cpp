@@ -121,6 +121,8 @@ void Engine::RunStarts() {
         c->Start();
     }
     std::erase_if(startList_, [](Component* c) { return !c || c->started_; });
+    for (size_t i = 0; i < startList_.size(); ++i) startList_[i]->listSlots_[0] = static_cast<uint32_t>(i);
+    listHoles_[0] = 0;
 }
 
 void Engine::RunFixedSteps() {
@@ -367,8 +369,11 @@ void Engine::RetireTree(GameObject& obj) {
 void Engine::Retire(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
-    listsDirty_ = true;
     if (!c.awoken_) return;
+    EachListOf(c, [&](std::vector<Component*>& list, int k) {
+        list[c.listSlots_[k]] = nullptr;
+        ++listHoles_[k];
+    });
     if (c.enableSent_) SendDisable(c);
     c.OnDestroy();
 }
@@ -412,20 +417,33 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
     }
 }
 
-void Engine::Register(Component& c) {
+template <class F>
+void Engine::EachListOf(const Component& c, F f) {
     const unsigned bits = c.type_->callbacks;
-    if (bits & kCbStart) startList_.push_back(&c);
-    if (bits & kCbFixedUpdate) fixedList_.push_back(&c);
-    if (bits & kCbUpdate) updateList_.push_back(&c);
-    if (bits & kCbLateUpdate) lateList_.push_back(&c);
-    if (bits & kCbFocus) focusList_.push_back(&c);
+    // A started component has left the start list.
+    if ((bits & kCbStart) && !c.started_) f(startList_, 0);
+    if (bits & kCbFixedUpdate) f(fixedList_, 1);
+    if (bits & kCbUpdate) f(updateList_, 2);
+    if (bits & kCbLateUpdate) f(lateList_, 3);
+    if (bits & kCbFocus) f(focusList_, 4);
+}
+
+void Engine::Register(Component& c) {
+    EachListOf(c, [&](std::vector<Component*>& list, int k) {
+        c.listSlots_[k] = static_cast<uint32_t>(list.size());
+        list.push_back(&c);
+    });
 }
 
 void Engine::CompactLists() {
-    if (!listsDirty_) return;
-    for (auto* list : {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_})
-        std::erase_if(*list, [](Component* c) { return c->dead_; });
-    listsDirty_ = false;
+    std::vector<Component*>* lists[] = {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_};
+    for (int k = 0; k < 5; ++k) {
+        std::vector<Component*>& list = *lists[k];
+        if (listHoles_[k] * 4 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->listSlots_[k] = static_cast<uint32_t>(i);
+        listHoles_[k] = 0;
+    }
 }
 
 void Engine::ActivateTree(GameObject& obj, bool parentActive) {

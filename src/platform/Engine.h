@@ -108,14 +108,17 @@ private:
     // True when the routine is done or was stopped while it ran; the caller frees it.
     bool Resume(Routine::Handle h);
     void EndOfFrame();
-    // OnDisable/OnDestroy once, and out of the per-frame lists at the next compaction.
+    // OnDisable/OnDestroy once, and out of the per-frame lists: its places there are emptied.
     void Retire(Component& c);
     void RetireTree(GameObject& obj);
     void SendEnable(Component& c);
     void SendDisable(Component& c);
     void MoveTree(GameObject& top, Scene& to);
+    // Closes up a per-frame list once a quarter of it is holes, so the holes cost little.
     void CompactLists();
     void Register(Component& c);
+    template <class F>
+    void EachListOf(const Component& c, F f);
     void ActivateTree(GameObject& obj, bool parentActive);
     void ClearScene(Scene& scene);
     void Shutdown();
@@ -133,7 +136,7 @@ private:
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;
-    bool listsDirty_ = false;
+    size_t listHoles_[5] = {};
 };
 
 // The engine's free functions, as the game code calls them.
