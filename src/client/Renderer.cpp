@@ -23,6 +23,7 @@ void Renderer::Render(int width, int height) {
     glClearColor(0.06f, 0.07f, 0.09f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    ui_.Prepare();
     Camera* main = Camera::main();
     SceneRenderer::View view;
     if (main) {

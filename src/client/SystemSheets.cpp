@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "client/TestAdView.h"
@@ -98,10 +99,6 @@ void DrawLinkNote(UIRenderer& ui) {
                  {r.x, r.y + r.height * 0.12f, r.width, r.height * 0.36f}, kMuted);
 }
 
-bool Overlap(const UIRect& a, const UIRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // What a toast must leave readable: the platform's banner and sheet, and every control of the
 // game the player can see (the one the pointer reaches at its middle).
 std::vector<UIRect> ToastObstacles(int width, int height) {
@@ -127,10 +124,21 @@ float ToastBottom(float w, float h, int width, int height) {
     const std::vector<UIRect> obstacles = ToastObstacles(width, height);
     for (float y = 12 * u; y + h < height * 0.5f; y += 4 * u) {
         const UIRect r{x, y - 6 * u, w, h + 12 * u};
-        if (std::none_of(obstacles.begin(), obstacles.end(), [&](const UIRect& o) { return Overlap(r, o); })) return y;
+        if (std::none_of(obstacles.begin(), obstacles.end(), [&](const UIRect& o) { return r.Overlaps(o); })) return y;
     }
     return 40 * u;
 }
+
+// A toast keeps the place found when it came up: finding one looks at every control, and a
+// toast that wandered with the page would be hard to read.
+struct ToastPlace {
+    int count = -1;
+    float shownAt = 0;
+    std::string text;
+    int width = 0, height = 0;
+    float bottom = 0;
+};
+ToastPlace toastPlace;
 
 void DrawToast(UIRenderer& ui) {
     if (!Toast::IsShowing()) return;
@@ -138,7 +146,12 @@ void DrawToast(UIRenderer& ui) {
     const float u = ui.height() / 720.0f;
     const int px = Px(24, u);
     const float w = std::min(ui.TextWidth(Toast::lastText, px, false) + 48 * u, ui.width() * 0.9f), h = 52 * u;
-    const UIRect r{(ui.width() - w) * 0.5f, ToastBottom(w, h, ui.width(), ui.height()), w, h};
+    ToastPlace& p = toastPlace;
+    if (p.count != Toast::shownCount || p.shownAt != Toast::shownAt || p.text != Toast::lastText ||
+        p.width != ui.width() || p.height != ui.height())
+        p = {Toast::shownCount, Toast::shownAt, Toast::lastText, ui.width(), ui.height(),
+             ToastBottom(w, h, ui.width(), ui.height())};
+    const UIRect r{(ui.width() - w) * 0.5f, p.bottom, w, h};
     ui.Panel(r, {0.08f, 0.08f, 0.1f, 0.82f * fade}, h * 0.5f);
     ui.Label(Toast::lastText, px, false, TextAnchor::MiddleCenter, r, {1, 1, 1, fade});
 }

@@ -82,10 +82,6 @@ void main() {
 }
 )";
 
-bool Overlap(const UIRect& a, const UIRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 Vector2 Rotate(Vector2 p, Vector2 about, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
     const Vector2 d = p - about;
@@ -355,12 +351,11 @@ void UIRenderer::Label(const std::string& text, int px, bool bold, TextAnchor an
 float UIRenderer::TextWidth(const std::string& text, int px, bool bold) { return font_.Measure(text, px, bold); }
 
 void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
-    const auto order = UILayout::DrawOrder();
-    Begin(width, height, stats, order);
-    const UIRect player = PlayerRect(width, height);
+    Begin(width, height, stats);
     const GameObject* playerObj = GameObject::FindWithTag("Player");
+    const UIRect player = PlayerRect(playerObj, width, height);
     const Canvas* root = nullptr;
-    for (GameObject* g : order) {
+    for (GameObject* g : order_) {
         const Canvas* c = UILayout::CanvasOf(*g);
         if (!c || !c->worldSpace) continue;
         if (c != root) {
@@ -369,7 +364,7 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
             UIRect r;
             bool own = false;
             for (const Transform* t = c->transform(); t && playerObj && !own; t = t->parent()) own = t == playerObj->transform();
-            fade_ = !own && player.width > 0 && UILayout::ScreenRect(*c->gameObject, width, height, r) && Overlap(r, player)
+            fade_ = !own && player.width > 0 && UILayout::ScreenRect(*c->gameObject, width, height, r) && r.Overlaps(player)
                         ? kFaint
                         : 1;
         }
@@ -380,9 +375,8 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
 }
 
 void UIRenderer::Render(int width, int height, RenderStats& stats) {
-    const auto order = UILayout::DrawOrder();
-    Begin(width, height, stats, order);
-    for (GameObject* g : order) {
+    Begin(width, height, stats);
+    for (GameObject* g : order_) {
         const Canvas* c = UILayout::CanvasOf(*g);
         if (!c || c->worldSpace) continue;
         if (clip_.Enter(*g, width_, height_)) {
@@ -405,17 +399,21 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
     pictures_.Collect();
 }
 
-void UIRenderer::Begin(int width, int height, RenderStats& stats, const std::vector<GameObject*>& order) {
-    width_ = width;
-    height_ = height;
-    stats_ = &stats;
+void UIRenderer::Prepare() {
+    order_ = UILayout::DrawOrder();
     fills_.clear();
     handles_.clear();
-    for (GameObject* g : order)
+    for (GameObject* g : order_)
         if (const Slider* s = g->GetComponent<Slider>(); s && s->enabled()) {
             if (s->fillRect) fills_[s->fillRect->gameObject] = s;
             if (s->handleRect) handles_[s->handleRect->gameObject] = s;
         }
+}
+
+void UIRenderer::Begin(int width, int height, RenderStats& stats) {
+    width_ = width;
+    height_ = height;
+    stats_ = &stats;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -446,8 +444,7 @@ void UIRenderer::End() {
     stats_ = nullptr;
 }
 
-UIRect UIRenderer::PlayerRect(int width, int height) {
-    const GameObject* player = GameObject::FindWithTag("Player");
+UIRect UIRenderer::PlayerRect(const GameObject* player, int width, int height) {
     const Camera* cam = Camera::main();
     const BoxCollider* box = player ? player->GetComponent<BoxCollider>() : nullptr;
     if (!box || !cam) return {};

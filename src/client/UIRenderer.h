@@ -32,6 +32,9 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
 
     bool Init(std::string& error);
+    // The frame's UI elements in drawing order, with the sliders' moving parts; both passes below
+    // draw from it, so it is called once per frame before them.
+    void Prepare();
     // The world's canvases (the bars over the cars): part of the main camera's picture, so drawn
     // before the inset cameras cover their corners.
     void RenderWorld(int width, int height, RenderStats& stats);
@@ -58,11 +61,11 @@ private:
         Vector4 atlas;
         Vector4 params;  // mode, width, height, radius
     };
-    void Begin(int width, int height, RenderStats& stats, const std::vector<GameObject*>& order);
+    void Begin(int width, int height, RenderStats& stats);
     void DrawElement(const GameObject& obj);
     void End();
     // Where the player's car (its box) covers the screen; empty without one in view.
-    static UIRect PlayerRect(int width, int height);
+    static UIRect PlayerRect(const GameObject* player, int width, int height);
     void DrawImage(const GameObject& obj, const Image& image, const UIRect& rect);
     void DrawText(const GameObject& obj, const Text& text, const UIRect& rect);
     // A polygon fan of the unit square of rect, rotated about the pivot.
@@ -86,6 +89,7 @@ private:
     // Alpha of what is drawn now: below 1 for a world canvas over the player's car.
     static constexpr float kFaint = 0.3f;
     float fade_ = 1;
+    std::vector<GameObject*> order_;
     // Slider parts whose rectangles follow the slider's value.
     std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
     UIClip clip_;

@@ -12,6 +12,10 @@ struct UIRect {
     float x = 0, y = 0, width = 0, height = 0;
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    // The two share some area; touching edges do not count.
+    bool Overlaps(const UIRect& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
 };
 
 // Where UI elements land on a screen of a given size; shared by input and drawing.

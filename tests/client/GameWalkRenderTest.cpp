@@ -33,9 +33,6 @@
 namespace {
 constexpr int kW = 1280, kH = 720;
 
-bool Overlap(const UIRect& a, const UIRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 class GameWalkRenderTest : public GLTest {
@@ -97,7 +94,7 @@ protected:
                 if (icon->gameObject == b->gameObject || !Shown(icon) || icon->color.a < 0.05f) continue;
                 for (const Text* label : b->gameObject->GetComponentsInChildren<Text>(false)) {
                     if (!Shown(label) || label->text.empty()) continue;
-                    EXPECT_FALSE(Overlap(Drawn(*icon), Ink(*label)))
+                    EXPECT_FALSE(Drawn(*icon).Overlaps(Ink(*label)))
                         << icon->gameObject->name << " covers \"" << label->text << "\" in " << b->gameObject->name;
                 }
             }
@@ -142,7 +139,7 @@ protected:
         const UIRect banner = TestAdView::BannerRect(kW, kH);
         for (const Button* b : FindObjectsOfType<Button>()) {
             if (!Shown(b)) continue;
-            EXPECT_FALSE(Overlap(RectOf(*b->gameObject), banner)) << b->gameObject->name << " under the banner";
+            EXPECT_FALSE(RectOf(*b->gameObject).Overlaps(banner)) << b->gameObject->name << " under the banner";
         }
     }
     ZelvoShop* OpenShop() {
@@ -174,7 +171,7 @@ TEST_F(GameWalkRenderTest, MenuAndGarageShowFinishedControls) {
     for (const Button* b : FindObjectsOfType<Button>()) {
         if (!Shown(b)) continue;
         const UIRect r = RectOf(*b->gameObject);
-        if (!Overlap(r, panel)) continue;
+        if (!r.Overlaps(panel)) continue;
         const GameObject* hit = UILayout::Raycast(r.center(), kW, kH);
         bool onPage = false;
         for (const Transform* t = hit ? hit->transform() : nullptr; t && !onPage; t = t->parent()) onPage = t == daily->transform();
@@ -237,11 +234,11 @@ TEST_F(GameWalkRenderTest, MenuAndGarageShowFinishedControls) {
         const UIRect r = RectOf(*s);
         for (const Button* b : FindObjectsOfType<Button>()) {
             if (!Shown(b)) continue;
-            EXPECT_FALSE(Overlap(r, RectOf(*b->gameObject))) << s->name << " over " << b->gameObject->name;
+            EXPECT_FALSE(r.Overlaps(RectOf(*b->gameObject))) << s->name << " over " << b->gameObject->name;
         }
         for (const Text* t : FindObjectsOfType<Text>()) {
             if (!Shown(t) || t->text.empty()) continue;
-            EXPECT_FALSE(Overlap(r, Ink(*t))) << s->name << " over \"" << t->text << "\"";
+            EXPECT_FALSE(r.Overlaps(Ink(*t))) << s->name << " over \"" << t->text << "\"";
         }
     }
     EXPECT_GT(sparkles, 0);
