@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/PhysicsBroadphase.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().Ex
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -118,6 +119,8 @@ void PhysicsWorld::Insert(Collider& c) {
     if (c.synced_.kind == Collider::Volume::Kind::Plane) return;
     if (c.syncedTrigger_) world_->addCollisionObject(c.object_.get(), kTriggerGroup, kSolidGroup | kTriggerGroup);
     else world_->addCollisionObject(c.object_.get(), kSolidGroup, kTriggerGroup);
+    // The box the world would give it at the next step, with the contact threshold round it.
+    world_->updateSingleAabb(c.object_.get());
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -141,16 +144,10 @@ void PhysicsWorld::Remove(Collider& c) {
         PendingExit& e = pendingExits_[i];
         if (!e.done && (e.pair.a == &c || e.pair.b == &c)) Deliver(e);
     }
-    std::vector<PendingExit> left;
-    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
-        if (it->second.a == &c || it->second.b == &c) {
-            left.push_back({it->second});
-            it = overlaps_.erase(it);
-        } else {
-            ++it;
-        }
+    for (const Overlap& o : EndOverlapsOf(c)) {
+        PendingExit e{o};
+        Deliver(e);
     }
-    for (PendingExit& e : left) Deliver(e);
 }
 
 void PhysicsWorld::Forget(Collider& c) {
@@ -158,7 +155,17 @@ void PhysicsWorld::Forget(Collider& c) {
     Detach(c);
     for (PendingExit& e : pendingExits_)
         if (e.pair.a == &c || e.pair.b == &c) e.done = true;
-    std::erase_if(overlaps_, [&](const auto& entry) { return entry.second.a == &c || entry.second.b == &c; });
+    EndOverlapsOf(c);
+}
+
+std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c) {
+    std::vector<Overlap> ended;
+    for (Overlap& o : overlaps_) {
+        if (o.gone || (o.a != &c && o.b != &c)) continue;
+        o.gone = true;
+        ended.push_back(o);
+    }
+    return ended;
 }
 
 // ---- following the transforms -----------------------------------------------------------------
@@ -228,17 +235,18 @@ void PhysicsWorld::PlaneContacts(Found found) const {
 }
 
 void PhysicsWorld::Step() {
+    // The syncing keeps every box up to date: the world's own pass over all of them is not needed.
     SyncTransforms();
-    world_->performDiscreteCollisionDetection();
+    world_->computeOverlappingPairs();
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
+                                           dispatcher_.get());
 
-    std::map<PairKey, Overlap> now;
+    found_.clear();
     auto overlapping = [&](Collider* a, Collider* b) {
         if (!a->syncedTrigger_ && !b->syncedTrigger_) return;
         if (Leaving(*a) || Leaving(*b)) return;
         if (a->serial_ > b->serial_) std::swap(a, b);
-        const PairKey key{a->serial_, b->serial_};
-        const auto old = overlaps_.find(key);
-        now.emplace(key, old != overlaps_.end() ? old->second : Overlap{a, b});
+        found_.push_back({{a->serial_, b->serial_}, a, b});
     };
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
@@ -247,27 +255,43 @@ void PhysicsWorld::Step() {
                     static_cast<Collider*>(m.getBody1()->getUserPointer()));
     }
     PlaneContacts(overlapping);
-    // A collider about to be destroyed makes no new contacts and keeps its old ones quietly: the
-    // other party is told OnTriggerExit when it leaves play.
-    for (const auto& [key, o] : overlaps_)
-        if (Leaving(*o.a) || Leaving(*o.b)) now.emplace(key, o);
+    const auto byKey = [](const Overlap& x, const Overlap& y) { return x.key < y.key; };
+    std::sort(found_.begin(), found_.end(), byKey);
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                 found_.end());
 
+    // Both lists in key order: a found overlap keeps what its sides were told; one no longer found
+    // ends, except that a collider about to be destroyed makes no new contacts and keeps its old ones
+    // quietly: the other party is told OnTriggerExit when it leaves play.
     pendingExits_.clear();
-    for (const auto& [key, o] : overlaps_)
-        if (!now.contains(key)) pendingExits_.push_back({o});
-    std::vector<std::pair<PairKey, bool>> current;  // key, began this step
-    for (const auto& [key, o] : now)
-        if (!Leaving(*o.a) && !Leaving(*o.b)) current.emplace_back(key, !overlaps_.contains(key));
-    overlaps_ = std::move(now);
+    next_.clear();
+    current_.clear();  // place in next_, began this step
+    auto old = overlaps_.begin();
+    auto skipGone = [&] {
+        while (old != overlaps_.end() && old->gone) ++old;
+    };
+    auto endOld = [&] {
+        if (Leaving(*old->a) || Leaving(*old->b)) next_.push_back(*old);
+        else pendingExits_.push_back({*old});
+        ++old;
+    };
+    for (const Overlap& f : found_) {
+        for (skipGone(); old != overlaps_.end() && old->key < f.key; skipGone()) endOld();
+        const bool began = old == overlaps_.end() || old->key != f.key;
+        current_.emplace_back(next_.size(), began);
+        next_.push_back(began ? f : *old);
+        if (!began) ++old;
+    }
+    for (skipGone(); old != overlaps_.end(); skipGone()) endOld();
+    overlaps_.swap(next_);
 
     // Callbacks may disable colliders or deactivate objects: every event checks the state it needs.
     for (size_t i = 0; i < pendingExits_.size(); ++i)
         if (!pendingExits_[i].done) Deliver(pendingExits_[i]);
-    for (const auto& [key, began] : current) {
-        auto tell = [&, k = key](int side, Event event) {
-            const auto it = overlaps_.find(k);
-            if (it == overlaps_.end()) return;
-            Overlap& o = it->second;
+    for (const auto& [at, began] : current_) {
+        auto tell = [&, at = at](int side, Event event) {
+            Overlap& o = overlaps_[at];
+            if (o.gone) return;
             Collider& self = side == 0 ? *o.a : *o.b;
             Collider& other = side == 0 ? *o.b : *o.a;
             if (event == Event::Enter) {
@@ -276,7 +300,7 @@ void PhysicsWorld::Step() {
             } else if (!o.entered[side]) {
                 return;
             }
-            Tell(*self.gameObject, event, other, &k);
+            Tell(*self.gameObject, event, other, &o);
         };
         if (began) {
             tell(0, Event::Enter);
@@ -295,12 +319,12 @@ void PhysicsWorld::Deliver(PendingExit& exit) {
     if (pair.entered[1]) Tell(*pair.b->gameObject, Event::Exit, *pair.a, nullptr);
 }
 
-void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const PairKey* whileOverlapping) {
+void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Overlap* whileOverlapping) {
     // Like the engine the game was made for, disabled components hear trigger callbacks too.
     const auto& components = obj.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         if (!InPlay(obj)) return;
-        if (whileOverlapping && !overlaps_.contains(*whileOverlapping)) return;
+        if (whileOverlapping && whileOverlapping->gone) return;
         Component* c = components[i].get();
         if (!(c->Type().callbacks & kCbTrigger) || c->IsDestroyPending()) continue;
         switch (event) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,7 +12,7 @@ class GameObject;
 struct RaycastHit;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-struct btDbvtBroadphase;
+class PhysicsBroadphase;
 class btCollisionWorld;
 
 // The Bullet collision world of the running engine (no dynamics): the colliders in play, their
@@ -49,9 +48,11 @@ private:
     enum class Event { Enter, Stay, Exit };
     using PairKey = std::pair<uint64_t, uint64_t>;  // serials, lower first
     struct Overlap {
+        PairKey key;
         Collider* a = nullptr;
         Collider* b = nullptr;
         bool entered[2] = {false, false};  // which side was told OnTriggerEnter
+        bool gone = false;                 // ended since the step found it (out of play or forgotten)
     };
     struct PendingExit {
         Overlap pair;
@@ -71,11 +72,14 @@ private:
     ColliderGrid& Grid();
     void Deliver(PendingExit& exit);
     // Tells every component of the object that listens; stops once the object leaves play.
-    void Tell(GameObject& obj, Event event, Collider& other, const PairKey* whileOverlapping);
+    // With an overlap, only while it lasts.
+    void Tell(GameObject& obj, Event event, Collider& other, const Overlap* whileOverlapping);
+    // Ends the collider's overlaps and hands them out, in key order.
+    std::vector<Overlap> EndOverlapsOf(const Collider& c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<PhysicsBroadphase> broadphase_;
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<Collider*> colliders_;
     // By slot, as colliders_: each step tests every collider against the planes from this dense list
@@ -87,6 +91,12 @@ private:
     // The queries' candidates by place; Bullet's broadphase keeps finding the contacts.
     ColliderGrid grid_;
     bool gridDirty_ = true;
-    std::map<PairKey, Overlap> overlaps_;
+    // Sorted by key, the order of the callbacks; an ended one stays as a hole until the next step, so
+    // the callbacks of a step can hold on to their places.
+    std::vector<Overlap> overlaps_;
     std::vector<PendingExit> pendingExits_;
+    // The step's scratch lists, kept for their capacity.
+    std::vector<Overlap> found_;
+    std::vector<Overlap> next_;
+    std::vector<std::pair<size_t, bool>> current_;
 };

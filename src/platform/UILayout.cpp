@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/Camera.h"
@@ -103,8 +104,10 @@ void Collect(GameObject& obj, std::vector<GameObject*>& out) {
     for (Transform* c : obj.transform()->children()) Collect(*c->gameObject, out);
 }
 
-// As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way down.
-void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out) {
+// As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way
+// down; with `only`, just into the children in it.
+void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out,
+                   const std::unordered_map<const GameObject*, const Canvas*>* only = nullptr) {
     if (!obj.activeInHierarchy()) return;
     Placed placed{&obj, false, {}, false, {}};
     if (parent < 0) {
@@ -121,7 +124,8 @@ void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Plac
     }
     out.push_back(placed);
     const int at = static_cast<int>(out.size()) - 1;
-    for (Transform* c : obj.transform()->children()) CollectPlaced(*c->gameObject, at, sw, sh, out);
+    for (Transform* c : obj.transform()->children())
+        if (!only || only->contains(c->gameObject)) CollectPlaced(*c->gameObject, at, sw, sh, out, only);
 }
 
 // The root canvases, back to front; with `only`, just those in it.
@@ -174,10 +178,35 @@ std::vector<GameObject*> UILayout::DrawOrder() {
 }
 
 GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
-    // Only canvases holding a graphic that catches the pointer can answer: no health bar holds one.
-    std::unordered_set<const Canvas*> catching;
+    // Only canvases holding a graphic that catches the pointer can answer (no health bar holds one),
+    // and only the paths from their roots down to those graphics are placed. Kept between calls, so
+    // the ray of every frame allocates nothing.
+    static std::unordered_map<const GameObject*, const Canvas*> onPath;
+    static std::unordered_set<const Canvas*> catching;
+    static std::vector<GameObject*> chain;
+    static std::vector<Placed> order;
+    onPath.clear();
+    catching.clear();
     auto note = [&](const Component& graphic) {
-        if (const Canvas* c = RootCanvas(*graphic.gameObject)) catching.insert(c);
+        // Up to the first object already on a path (its root canvas is this one's too) or the top.
+        chain.clear();
+        const Canvas* root = nullptr;
+        size_t rootAt = 0;
+        for (Transform* t = graphic.transform(); t; t = t->parent()) {
+            if (auto known = onPath.find(t->gameObject); known != onPath.end()) {
+                root = known->second;
+                rootAt = chain.size();
+                break;
+            }
+            chain.push_back(t->gameObject);
+            if (const Canvas* c = t->gameObject->GetComponent<Canvas>()) {
+                root = c;
+                rootAt = chain.size();
+            }
+        }
+        if (!root) return;
+        catching.insert(root);
+        for (size_t i = 0; i < rootAt; ++i) onPath.emplace(chain[i], root);
     };
     for (const Image* img : Image::Live())
         if (img->raycastTarget) note(*img);
@@ -185,8 +214,8 @@ GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
         if (txt->raycastTarget) note(*txt);
     if (catching.empty()) return nullptr;
     // Each element is placed once, from its parent, not from the root up.
-    std::vector<Placed> order;
-    for (GameObject* root : DrawOrderRoots(&catching)) CollectPlaced(*root, -1, sw, sh, order);
+    order.clear();
+    for (GameObject* root : DrawOrderRoots(&catching)) CollectPlaced(*root, -1, sw, sh, order, &onPath);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = it->obj;
         const Image* img = g->GetComponent<Image>();

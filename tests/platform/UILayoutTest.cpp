@@ -1,9 +1,12 @@
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
+#include "platform/RectMask2D.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/UILayout.h"
@@ -113,4 +116,83 @@ TEST_F(UILayoutTest, DrawOrderKeepsTheOrderCanvasesCameOnIn) {
     EXPECT_EQ(order(), "CBD");
     roots[0]->SetActive(true);
     EXPECT_EQ(order(), "CBDA");
+}
+
+namespace {
+// The front-most catching graphic found the long way: every drawn element, back to front, each
+// placed from the root and clipped by every mask above it.
+const GameObject* HitByFullWalk(Vector2 p, int sw, int sh) {
+    const std::vector<GameObject*> order = UILayout::DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const GameObject* g = *it;
+        const Image* img = g->GetComponent<Image>();
+        const Text* txt = g->GetComponent<Text>();
+        if (!((img && img->enabled() && img->raycastTarget) || (txt && txt->enabled() && txt->raycastTarget))) continue;
+        bool shown = true;
+        for (const Transform* t = g->transform()->parent(); t && shown; t = t->parent()) {
+            const RectMask2D* mask = t->gameObject->GetComponent<RectMask2D>();
+            UIRect r;
+            if (mask && mask->enabled() && UILayout::ScreenRect(*t->gameObject, sw, sh, r)) shown = r.Contains(p);
+        }
+        UIRect r;
+        if (shown && UILayout::ScreenRect(*g, sw, sh, r) && r.Contains(p)) return g;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Elements that move, grow, switch on and off, change parent or start catching the pointer are hit
+// where they are now, as a walk over every drawn element finds them.
+TEST_F(UILayoutTest, PointerFollowsEveryChangeOfTheLayout) {
+    std::mt19937 rng(20261224);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    std::vector<GameObject*> nodes;
+    for (int c = 0; c < 3; ++c) {
+        GameObject* canvas = Make(std::string(1, 'C').append(std::to_string(c)));
+        canvas->AddComponent<Canvas>()->sortingOrder = c == 1 ? -1 : c;
+        nodes.push_back(canvas);
+    }
+    for (int i = 0; i < 60; ++i) {
+        GameObject* g = Make(std::string(1, 'E').append(std::to_string(i)), nodes[pick(nodes.size())]->transform());
+        RectTransform* rt = g->AddComponent<RectTransform>();
+        rt->anchoredPosition = {uniform(-300, 300), uniform(-200, 200)};
+        rt->sizeDelta = {uniform(20, 400), uniform(20, 300)};
+        if (i % 3 == 0) g->AddComponent<Image>()->raycastTarget = i % 2 == 0;
+        else if (i % 3 == 1) g->AddComponent<Text>()->raycastTarget = i % 4 == 1;
+        if (i % 11 == 5) g->AddComponent<RectMask2D>();
+        if (i == 30) g->AddComponent<Canvas>();
+        nodes.push_back(g);
+    }
+    const std::vector<std::function<void(GameObject&)>> changes = {
+        [&](GameObject& g) { if (auto* rt = g.GetComponent<RectTransform>()) rt->anchoredPosition += Vector2(uniform(-80, 80), uniform(-80, 80)); },
+        [&](GameObject& g) { if (auto* rt = g.GetComponent<RectTransform>()) rt->sizeDelta = {uniform(10, 500), uniform(10, 400)}; },
+        [&](GameObject& g) { if (auto* rt = g.GetComponent<RectTransform>()) rt->anchorMax = {uniform(0.5f, 1), uniform(0.5f, 1)}; },
+        [&](GameObject& g) { g.transform()->localScale = {uniform(0.5f, 1.5f), uniform(0.5f, 1.5f), 1}; },
+        [&](GameObject& g) { g.SetActive(!g.activeSelf()); },
+        [&](GameObject& g) { if (auto* img = g.GetComponent<Image>()) img->SetEnabled(!img->enabled()); },
+        [&](GameObject& g) { if (auto* img = g.GetComponent<Image>()) img->raycastTarget = !img->raycastTarget; },
+        [&](GameObject& g) { if (auto* txt = g.GetComponent<Text>()) txt->raycastTarget = !txt->raycastTarget; },
+        [&](GameObject& g) { if (auto* mask = g.GetComponent<RectMask2D>()) mask->SetEnabled(!mask->enabled()); },
+        [&](GameObject& g) {
+            GameObject* to = nodes[pick(nodes.size())];
+            for (Transform* t = to->transform(); t; t = t->parent())
+                if (t == g.transform()) return;
+            if (g.GetComponent<RectTransform>()) g.transform()->SetParent(to->transform(), false);
+        },
+    };
+    int hits = 0;
+    for (int round = 0; round < 200; ++round) {
+        changes[pick(changes.size())](*nodes[3 + pick(nodes.size() - 3)]);
+        for (int k = 0; k < 12; ++k) {
+            const Vector2 p{uniform(0, 1280), uniform(0, 720)};
+            const GameObject* want = HitByFullWalk(p, 1280, 720);
+            const GameObject* got = UILayout::Raycast(p, 1280, 720);
+            ASSERT_EQ(got, want) << "round " << round << " at " << p.x << "," << p.y << ": " << (got ? got->name : "none")
+                                 << " instead of " << (want ? want->name : "none");
+            hits += got != nullptr;
+        }
+    }
+    // The pointer met something often enough for the comparison to mean something.
+    EXPECT_GT(hits, 240);
 }
