@@ -369,14 +369,14 @@ private:
             return it->second.node;
         }
         const size_t from = chain.size();
-        Json base;
+        std::shared_ptr<const Json> file;
         try {
-            base = *ReadAssetFile(TemplateFile(path));
+            file = ReadAssetFile(TemplateFile(path));
         } catch (const LoadError& e) {
             throw FieldError(e.what());
         }
-        if (!base.is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
-        if (base.contains("extends")) base = Resolve(base, chain);
+        if (!file->is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
+        Json base = file->contains("extends") ? Resolve(*file, chain) : *file;
         MarkChildrenWithin(base, path);
         LoadPass::Base& kept = pass.bases[path];
         kept.node = std::move(base);
@@ -475,10 +475,15 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     try {
         Builder b(store, file, true);
         b.Within(key);
-        Json node = *ReadAssetFile(file);
-        if (!node.is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(node));
-        if (!node.contains("name")) node["name"] = fs::path(key).filename().string();
-        GameObject* root = b.BuildNode(node, nullptr, "/");
+        const std::shared_ptr<const Json> doc = ReadAssetFile(file);
+        if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
+        // A file without a name is named after itself; only then is it copied.
+        Json named;
+        if (!doc->contains("name")) {
+            named = *doc;
+            named["name"] = fs::path(key).filename().string();
+        }
+        GameObject* root = b.BuildNode(named.is_null() ? *doc : named, nullptr, "/");
         // Cached before its references resolve, so templates may refer to each other.
         cache[key] = root;
         b.ResolvePending();
