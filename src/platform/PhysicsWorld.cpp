@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/PhysicsBroadphase.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().Ex
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -118,6 +119,8 @@ void PhysicsWorld::Insert(Collider& c) {
     if (c.synced_.kind == Collider::Volume::Kind::Plane) return;
     if (c.syncedTrigger_) world_->addCollisionObject(c.object_.get(), kTriggerGroup, kSolidGroup | kTriggerGroup);
     else world_->addCollisionObject(c.object_.get(), kSolidGroup, kTriggerGroup);
+    // The box the world would give it at the next step, with the contact threshold round it.
+    world_->updateSingleAabb(c.object_.get());
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -232,8 +235,11 @@ void PhysicsWorld::PlaneContacts(Found found) const {
 }
 
 void PhysicsWorld::Step() {
+    // The syncing keeps every box up to date: the world's own pass over all of them is not needed.
     SyncTransforms();
-    world_->performDiscreteCollisionDetection();
+    world_->computeOverlappingPairs();
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
+                                           dispatcher_.get());
 
     found_.clear();
     auto overlapping = [&](Collider* a, Collider* b) {

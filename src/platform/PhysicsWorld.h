@@ -12,7 +12,7 @@ class GameObject;
 struct RaycastHit;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-struct btDbvtBroadphase;
+class PhysicsBroadphase;
 class btCollisionWorld;
 
 // The Bullet collision world of the running engine (no dynamics): the colliders in play, their
@@ -79,7 +79,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<PhysicsBroadphase> broadphase_;
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<Collider*> colliders_;
     // By slot, as colliders_: each step tests every collider against the planes from this dense list

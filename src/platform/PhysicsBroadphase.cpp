@@ -1,0 +1,221 @@
+#include "platform/PhysicsBroadphase.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Beyond this a coordinate is too coarse for a cell; boxes out there are paired with every box.
+constexpr float kFarOut = 1e6f;
+// Boxes wider than this many cells along x or z are cheaper paired with every box.
+constexpr int32_t kWideCells = 8;
+// Cells per box at most, so a few far-apart boxes do not make a huge grid.
+constexpr float kCellsPerBox = 4;
+constexpr float kMinCell = 1;
+}  // namespace
+
+PhysicsBroadphase::PhysicsBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+PhysicsBroadphase::~PhysicsBroadphase() {
+    for (Proxy* p : proxies_) delete p;
+}
+
+PhysicsBroadphase::Box PhysicsBroadphase::Fattened(const btVector3& aabbMin, const btVector3& aabbMax) {
+    Box b;
+    for (int i = 0; i < 3; ++i) b.min[i] = aabbMin[i] - kFat, b.max[i] = aabbMax[i] + kFat;
+    return b;
+}
+
+bool PhysicsBroadphase::Overlap(const Box& a, const Box& b) {
+    return a.min[0] <= b.max[0] && a.max[0] >= b.min[0] && a.min[1] <= b.max[1] && a.max[1] >= b.min[1] &&
+           a.min[2] <= b.max[2] && a.max[2] >= b.min[2];
+}
+
+// ---- proxies ------------------------------------------------------------------------------
+
+btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                  btDispatcher*) {
+    auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    p->m_uniqueId = ++lastId_;
+    p->slot = static_cast<uint32_t>(proxies_.size());
+    proxies_.push_back(p);
+    boxes_.push_back(Fattened(aabbMin, aabbMax));
+    changed_ = true;
+    return p;
+}
+
+void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
+    Proxy* last = proxies_.back();
+    proxies_[p->slot] = last;
+    boxes_[p->slot] = boxes_.back();
+    last->slot = p->slot;
+    proxies_.pop_back();
+    boxes_.pop_back();
+    delete p;
+    changed_ = true;
+}
+
+void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher*) {
+    auto* p = static_cast<Proxy*>(proxy);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    const Box b = Fattened(aabbMin, aabbMax);
+    Box& old = boxes_[p->slot];
+    if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
+    old = b;
+    changed_ = true;
+}
+
+void PhysicsBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+// ---- the pairs ----------------------------------------------------------------------------
+
+void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    if (!changed_) return;
+    changed_ = false;
+    struct Parted : btOverlapCallback {
+        const std::vector<Box>& boxes;
+        explicit Parted(const std::vector<Box>& b) : boxes(b) {}
+        bool processOverlap(btBroadphasePair& pair) override {
+            return !Overlap(boxes[static_cast<Proxy*>(pair.m_pProxy0)->slot],
+                            boxes[static_cast<Proxy*>(pair.m_pProxy1)->slot]);
+        }
+    } parted(boxes_);
+    cache_->processAllOverlappingPairs(&parted, dispatcher);
+    Place();
+    FindPairs();
+}
+
+int32_t PhysicsBroadphase::Cell(float v, int axis) const {
+    const int32_t n = axis == 0 ? nx_ : nz_;
+    const auto c = static_cast<int32_t>(std::floor((v - origin_[axis]) / cell_));
+    return std::clamp(c, 0, n - 1);
+}
+
+void PhysicsBroadphase::Place() {
+    const size_t n = boxes_.size();
+    spots_.assign(n, Spot::None);
+    ranges_.resize(n);
+    loose_.clear();
+    nx_ = nz_ = 0;
+
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    double sides = 0;
+    size_t placed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Box& b = boxes_[i];
+        bool nan = false, near = true;
+        for (int k = 0; k < 3; ++k) {
+            nan = nan || std::isnan(b.min[k]) || std::isnan(b.max[k]);
+            near = near && std::abs(b.min[k]) <= kFarOut && std::abs(b.max[k]) <= kFarOut;
+        }
+        // Not a number overlaps nothing, as in Bullet's tree.
+        if (nan) continue;
+        if (!near) {
+            spots_[i] = Spot::Loose;
+            loose_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        spots_[i] = Spot::Cells;
+        ++placed;
+        sides += std::max(b.max[0] - b.min[0], b.max[2] - b.min[2]);
+        lo[0] = std::min(lo[0], b.min[0]), lo[1] = std::min(lo[1], b.min[2]);
+        hi[0] = std::max(hi[0], b.max[0]), hi[1] = std::max(hi[1], b.max[2]);
+    }
+    if (placed == 0) return;
+
+    // About two boxes across a cell, but never so small that the grid has far more cells than boxes.
+    const float area = (hi[0] - lo[0]) * (hi[1] - lo[1]);
+    cell_ = std::max({kMinCell, static_cast<float>(2 * sides / static_cast<double>(placed)),
+                      std::sqrt(area / (kCellsPerBox * static_cast<float>(placed)))});
+    origin_[0] = lo[0], origin_[1] = lo[1];
+    nx_ = static_cast<int32_t>((hi[0] - lo[0]) / cell_) + 1;
+    nz_ = static_cast<int32_t>((hi[1] - lo[1]) / cell_) + 1;
+
+    const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
+    start_.assign(cells + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (spots_[i] != Spot::Cells) continue;
+        const Box& b = boxes_[i];
+        CellRange& r = ranges_[i];
+        r = {Cell(b.min[0], 0), Cell(b.min[2], 1), Cell(b.max[0], 0), Cell(b.max[2], 1)};
+        if (r.x1 - r.x0 >= kWideCells || r.z1 - r.z0 >= kWideCells) {
+            spots_[i] = Spot::Loose;
+            loose_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+            for (int32_t x = r.x0; x <= r.x1; ++x) ++start_[static_cast<size_t>(z) * nx_ + x + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    entries_.resize(start_[cells]);
+    std::vector<uint32_t>& fill = fill_;
+    fill.assign(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (spots_[i] != Spot::Cells) continue;
+        const CellRange& r = ranges_[i];
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+            for (int32_t x = r.x0; x <= r.x1; ++x) entries_[fill[static_cast<size_t>(z) * nx_ + x]++] = static_cast<uint32_t>(i);
+    }
+}
+
+void PhysicsBroadphase::FindPairs() {
+    for (int32_t z = 0; z < nz_; ++z) {
+        for (int32_t x = 0; x < nx_; ++x) {
+            const size_t c = static_cast<size_t>(z) * nx_ + x;
+            for (uint32_t a = start_[c], end = start_[c + 1]; a < end; ++a) {
+                const uint32_t i = entries_[a];
+                const CellRange& ri = ranges_[i];
+                for (uint32_t b = a + 1; b < end; ++b) {
+                    const uint32_t j = entries_[b];
+                    const CellRange& rj = ranges_[j];
+                    // Boxes sharing several cells pair in the first of them only.
+                    if (std::max(ri.x0, rj.x0) != x || std::max(ri.z0, rj.z0) != z) continue;
+                    if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+                }
+            }
+        }
+    }
+    for (const uint32_t i : loose_)
+        for (uint32_t j = 0; j < proxies_.size(); ++j) {
+            if (j == i || spots_[j] == Spot::None || (spots_[j] == Spot::Loose && j < i)) continue;
+            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+        }
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+void PhysicsBroadphase::rayTest(const btVector3&, const btVector3&, btBroadphaseRayCallback& rayCallback,
+                                const btVector3&, const btVector3&) {
+    for (Proxy* p : proxies_) rayCallback.process(p);
+}
+
+void PhysicsBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    const Box query = Fattened(aabbMin, aabbMax);
+    for (Proxy* p : proxies_)
+        if (Overlap(boxes_[p->slot], query)) callback.process(p);
+}
+
+btOverlappingPairCache* PhysicsBroadphase::getOverlappingPairCache() { return cache_.get(); }
+
+const btOverlappingPairCache* PhysicsBroadphase::getOverlappingPairCache() const { return cache_.get(); }
+
+void PhysicsBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = aabbMax = btVector3(0, 0, 0);
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        if (i == 0) {
+            aabbMin = proxies_[i]->m_aabbMin, aabbMax = proxies_[i]->m_aabbMax;
+            continue;
+        }
+        aabbMin.setMin(proxies_[i]->m_aabbMin);
+        aabbMax.setMax(proxies_[i]->m_aabbMax);
+    }
+}

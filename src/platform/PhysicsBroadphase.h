@@ -1,0 +1,81 @@
+#pragma once
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btHashedOverlappingPairCache;
+
+// Bullet's broadphase for a flat, wide world where most colliders move every step: the pairs come from a
+// uniform grid over the ground instead of a tree that is reshaped for every moving box. Bullet's own pair
+// cache keeps the pairs, so the near phase, its contact manifolds and their persistence stay Bullet's.
+// A pair lasts while the two boxes, each fattened as Bullet's tree fattens its leaves, overlap.
+class PhysicsBroadphase : public btBroadphaseInterface {
+public:
+    PhysicsBroadphase();
+    ~PhysicsBroadphase() override;
+    PhysicsBroadphase(const PhysicsBroadphase&) = delete;
+    PhysicsBroadphase& operator=(const PhysicsBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    // Every proxy is tested: the world's own queries go through the collider grid, not through here.
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // Brings the pair cache up to the boxes, when any was added, moved or removed since the last call.
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override;
+    const btOverlappingPairCache* getOverlappingPairCache() const override;
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // The fattening of a box, as Bullet's tree does it for its leaves.
+    static constexpr float kFat = 0.05f;
+
+private:
+    struct Proxy : btBroadphaseProxy {
+        using btBroadphaseProxy::btBroadphaseProxy;
+        uint32_t slot = 0;
+    };
+    // A proxy's fattened box, by slot, beside its grid cells.
+    struct Box {
+        float min[3], max[3];
+    };
+    struct CellRange {
+        int32_t x0, z0, x1, z1;
+    };
+
+    // Where a proxy's box goes: nowhere (not a number), every other box, or the cells.
+    enum class Spot : uint8_t { None, Loose, Cells };
+
+    static bool Overlap(const Box& a, const Box& b);
+    static Box Fattened(const btVector3& aabbMin, const btVector3& aabbMax);
+    // Puts the boxes into cells; those too wide or too far out go to loose_, those not a number nowhere.
+    void Place();
+    void FindPairs();
+    int32_t Cell(float v, int axis) const;
+
+    std::unique_ptr<btHashedOverlappingPairCache> cache_;
+    std::vector<Proxy*> proxies_;
+    std::vector<Box> boxes_;  // by slot
+    bool changed_ = false;
+    // As Bullet's tree numbers its proxies: the pair cache orders each pair by these.
+    int lastId_ = 0;
+
+    float cell_ = 4;
+    float origin_[2] = {0, 0};
+    int32_t nx_ = 0, nz_ = 0;
+    std::vector<Spot> spots_;        // by slot
+    std::vector<CellRange> ranges_;  // by slot, while in cells
+    std::vector<uint32_t> start_;    // per cell into entries_, one more at the end
+    std::vector<uint32_t> entries_;  // slots
+    std::vector<uint32_t> loose_;    // slots
+    std::vector<uint32_t> fill_;     // scratch of Place
+};

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/PhysicsBroadphase.h"
+#include "platform/Random.h"
+
+namespace {
+constexpr int kSolid = 1, kTrigger = 2;
+
+struct Item {
+    btBroadphaseProxy* proxy = nullptr;
+    btVector3 min, max;
+    int group = kTrigger, mask = kSolid | kTrigger;
+};
+
+using Pair = std::pair<int, int>;  // proxy ids, lower first
+
+btVector3 RandomPoint(float reach) {
+    return {Random::Range(-reach, reach), Random::Range(-1.0f, 2.0f), Random::Range(-reach, reach)};
+}
+
+// Every pair the grid must hold: both boxes fattened overlap, and each one's group is in the other's mask.
+std::set<Pair> Expected(const std::vector<Item>& items) {
+    const float fat = PhysicsBroadphase::kFat;
+    std::set<Pair> pairs;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            const Item &a = items[i], &b = items[j];
+            bool overlap = true;
+            for (int k = 0; k < 3; ++k)
+                overlap = overlap && a.min[k] - fat <= b.max[k] + fat && a.max[k] + fat >= b.min[k] - fat;
+            if (!overlap || !(a.group & b.mask) || !(b.group & a.mask)) continue;
+            const int x = a.proxy->getUid(), y = b.proxy->getUid();
+            pairs.emplace(std::min(x, y), std::max(x, y));
+        }
+    return pairs;
+}
+
+std::set<Pair> Held(btOverlappingPairCache& cache) {
+    std::set<Pair> pairs;
+    for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
+        const btBroadphasePair& p = cache.getOverlappingPairArray()[i];
+        EXPECT_LT(p.m_pProxy0->getUid(), p.m_pProxy1->getUid());
+        pairs.emplace(p.m_pProxy0->getUid(), p.m_pProxy1->getUid());
+    }
+    return pairs;
+}
+}  // namespace
+
+// A scatter of boxes, mostly small, some wide, far out or not a number, triggers and solids, moved
+// a little or teleported, added and removed: after each pass the cache holds exactly the overlapping
+// pairs, and a pair that goes on overlapping is the same entry (its contacts live in it).
+TEST(PhysicsBroadphaseTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOnes) {
+    Random::InitState(5);
+    PhysicsBroadphase broadphase;
+    std::vector<Item> items;
+    auto add = [&](int i) {
+        Item it;
+        const btVector3 at = RandomPoint(60);
+        btVector3 half(Random::Range(0.2f, 2.5f), Random::Range(0.2f, 1.0f), Random::Range(0.2f, 2.5f));
+        if (i % 37 == 0) half.setX(Random::Range(30.0f, 90.0f));  // wider than many cells
+        it.min = at - half, it.max = at + half;
+        if (i % 53 == 0) it.min = btVector3(-5e6f, 0, 0), it.max = btVector3(5e6f, 1, 1);  // far out on both ends
+        if (i % 71 == 0) it.min.setY(std::numeric_limits<float>::quiet_NaN());
+        if (i % 3 == 0) it.group = kSolid, it.mask = kTrigger;
+        it.proxy = broadphase.createProxy(it.min, it.max, 0, nullptr, it.group, it.mask, nullptr);
+        items.push_back(it);
+    };
+    for (int i = 0; i < 300; ++i) add(i);
+
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    std::set<Pair> before;
+    for (int round = 0; round < 12; ++round) {
+        broadphase.calculateOverlappingPairs(nullptr);
+        const std::set<Pair> held = Held(cache);
+        ASSERT_EQ(held, Expected(items)) << "round " << round;
+        // Marks each entry; one found again next round must still carry its mark.
+        for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
+            btBroadphasePair& p = cache.getOverlappingPairArray()[i];
+            if (round > 0 && before.contains({p.m_pProxy0->getUid(), p.m_pProxy1->getUid()})) {
+                EXPECT_EQ(p.m_internalTmpValue, round) << "round " << round;
+            }
+            p.m_internalTmpValue = round + 1;
+        }
+        before = held;
+
+        for (size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            btVector3 shift(Random::Range(-0.4f, 0.4f), 0, Random::Range(-0.4f, 0.4f));
+            if (i % 29 == static_cast<size_t>(round)) shift = RandomPoint(60) - it.min;  // a teleport
+            if (i % 4 == 3) continue;                                                     // standing
+            it.min += shift, it.max += shift;
+            broadphase.setAabb(it.proxy, it.min, it.max, nullptr);
+        }
+        for (int k = 0; k < 6; ++k) {
+            const size_t gone = static_cast<size_t>(Random::Range(0, static_cast<int>(items.size())));
+            broadphase.destroyProxy(items[gone].proxy, nullptr);
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(gone));
+            add(round * 10 + k);
+        }
+    }
+}
+
+// The pair cache orders each pair by these numbers: a new proxy never takes an earlier one's, even a freed one's.
+TEST(PhysicsBroadphaseTest, NumbersProxiesInCreationOrder) {
+    PhysicsBroadphase broadphase;
+    const btVector3 lo(0, 0, 0), hi(1, 1, 1);
+    btBroadphaseProxy* a = broadphase.createProxy(lo, hi, 0, nullptr, kTrigger, kTrigger, nullptr);
+    btBroadphaseProxy* b = broadphase.createProxy(lo, hi, 0, nullptr, kTrigger, kTrigger, nullptr);
+    broadphase.destroyProxy(a, nullptr);
+    btBroadphaseProxy* c = broadphase.createProxy(lo, hi, 0, nullptr, kTrigger, kTrigger, nullptr);
+    EXPECT_LT(b->getUid(), c->getUid());
+    broadphase.calculateOverlappingPairs(nullptr);
+    EXPECT_EQ(Held(*broadphase.getOverlappingPairCache()), (std::set<Pair>{{b->getUid(), c->getUid()}}));
+}
