@@ -340,9 +340,7 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
 ColliderGrid& PhysicsWorld::Grid() {
     if (!gridDirty_) return grid_;
     gridDirty_ = false;
-    std::vector<Collider::Volume> volumes(colliders_.size());
-    for (size_t i = 0; i < colliders_.size(); ++i) volumes[i] = colliders_[i]->synced_;
-    grid_.Rebuild(std::move(volumes));
+    grid_.Rebuild(colliders_.size(), [&](size_t i) -> const Collider::Volume& { return colliders_[i]->synced_; });
     return grid_;
 }
 
@@ -353,12 +351,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    // The volume's own tests first: most candidates are missed, and their objects need no look. The
+    // origin rule only matters for a hit.
     auto visit = [&](Collider& c, const Collider::Volume& v) {
-        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || !InMask(c, layerMask)) return;
+        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || v.Contains(origin) || !InMask(c, layerMask))
+            return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
@@ -380,10 +379,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
     auto visit = [&](Collider& c, const Collider::Volume& v) {
-        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && InMask(c, layerMask))
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin) && InMask(c, layerMask))
             hits.push_back(MakeHit(c, origin, unit, distance, normal));
     };
     Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
