@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/BoxCollider.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -171,7 +172,24 @@ std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c
 // ---- following the transforms -----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : colliders_) Sync(*c);
+    // The colliders, their transforms and Bullet objects lie scattered over the heap, and each step
+    // looks at all of them: they are asked for a few turns ahead, so their loads overlap.
+    constexpr size_t kAhead = 6;
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const char* c = reinterpret_cast<const char*>(colliders_[i + 2 * kAhead]);
+            for (size_t line = 0; line < sizeof(BoxCollider); line += 64) __builtin_prefetch(c + line);
+        }
+        if (i + kAhead < n) {
+            const Collider& c = *colliders_[i + kAhead];
+            __builtin_prefetch(c.ownTransform_);
+            __builtin_prefetch(reinterpret_cast<const char*>(c.ownTransform_) + 64);
+            __builtin_prefetch(c.object_.get());
+            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64);
+        }
+        Sync(*colliders_[i]);
+    }
 }
 
 void PhysicsWorld::Sync(Collider& c) {
