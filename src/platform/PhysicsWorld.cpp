@@ -231,6 +231,7 @@ template <class Found>
 void PhysicsWorld::PlaneContacts(Found found) const {
     for (Collider* plane : planes_) {
         const btTransform& planePose = plane->object_->getWorldTransform();
+        const btTransform planeInverse = planePose.inverse();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
         for (size_t i = 0; i < probes_.size(); ++i) {
@@ -238,10 +239,10 @@ void PhysicsWorld::PlaneContacts(Found found) const {
             // Solids pair only with triggers; two planes never touch.
             if (p.plane) continue;
             if (!plane->syncedTrigger_ && !p.trigger) continue;
-            // As Bullet's convex-plane contact: the convex's deepest point below the plane.
-            const btTransform planeInConvex = p.pose.inverse() * planePose;
-            const btTransform convexInPlane = planePose.inverse() * p.pose;
-            const btVector3 toward = planeInConvex.getBasis() * -normal;
+            // As Bullet's convex-plane contact: the convex's deepest point below the plane. Only the turn
+            // of the plane in the convex's frame is needed, the basis of (convex pose)^-1 * plane pose.
+            const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
+            const btTransform convexInPlane = planeInverse * p.pose;
             // A box's support as the box shape finds it, without a call into its object.
             const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
                                                         btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
@@ -339,12 +340,14 @@ void PhysicsWorld::Deliver(PendingExit& exit) {
 
 void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Overlap* whileOverlapping) {
     // Like the engine the game was made for, disabled components hear trigger callbacks too.
+    // Only a callback can take the object out of play or end the overlap, so that is checked before
+    // each listener is told.
     const auto& components = obj.Components();
     for (size_t i = 0; i < components.size(); ++i) {
-        if (!InPlay(obj)) return;
-        if (whileOverlapping && whileOverlapping->gone) return;
         Component* c = components[i].get();
         if (!(c->Type().callbacks & kCbTrigger) || c->IsDestroyPending()) continue;
+        if (!InPlay(obj)) return;
+        if (whileOverlapping && whileOverlapping->gone) return;
         switch (event) {
             case Event::Enter: c->OnTriggerEnter(other); break;
             case Event::Stay: c->OnTriggerStay(other); break;
