@@ -63,6 +63,10 @@ bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
     return true;
 }
 
+size_t HashOf(const std::pair<uint64_t, uint64_t>& key) {
+    return static_cast<size_t>((key.first * 0x9E3779B97F4A7C15ull) ^ (key.second * 0xC2B2AE3D27D4EB4Full));
+}
+
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
     return {origin + unitDirection * distance, normal, distance, &c, c.transform()};
 }
@@ -253,6 +257,26 @@ void PhysicsWorld::PlaneContacts(Found found) const {
     }
 }
 
+void PhysicsWorld::IndexOverlaps() {
+    size_t size = 16;
+    while (size < overlaps_.size() * 2) size *= 2;
+    keyTable_.assign(size, 0);
+    stillFound_.assign(overlaps_.size(), 0);
+    for (size_t i = 0; i < overlaps_.size(); ++i) {
+        if (overlaps_[i].gone) continue;
+        size_t at = HashOf(overlaps_[i].key) & (size - 1);
+        while (keyTable_[at] != 0) at = (at + 1) & (size - 1);
+        keyTable_[at] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+size_t PhysicsWorld::FindOverlap(const PairKey& key) const {
+    const size_t mask = keyTable_.size() - 1;
+    for (size_t at = HashOf(key) & mask; keyTable_[at] != 0; at = (at + 1) & mask)
+        if (overlaps_[keyTable_[at] - 1].key == key) return keyTable_[at] - 1;
+    return overlaps_.size();
+}
+
 void PhysicsWorld::Step() {
     // The syncing keeps every box up to date: the world's own pass over all of them is not needed.
     SyncTransforms();
@@ -260,12 +284,18 @@ void PhysicsWorld::Step() {
     dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
                                            dispatcher_.get());
 
+    // A found overlap either goes on from the last step, looked up by its key, or is new; only the
+    // new ones are sorted before the two key-ordered lists are merged.
+    IndexOverlaps();
     found_.clear();
     auto overlapping = [&](Collider* a, Collider* b) {
         if (!a->syncedTrigger_ && !b->syncedTrigger_) return;
         if (Leaving(*a) || Leaving(*b)) return;
         if (a->serial_ > b->serial_) std::swap(a, b);
-        found_.push_back({{a->serial_, b->serial_}, a, b});
+        const PairKey key{a->serial_, b->serial_};
+        const size_t old = FindOverlap(key);
+        if (old < overlaps_.size()) stillFound_[old] = 1;
+        else found_.push_back({key, a, b});
     };
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
@@ -279,29 +309,34 @@ void PhysicsWorld::Step() {
     found_.erase(std::unique(found_.begin(), found_.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
                  found_.end());
 
-    // Both lists in key order: a found overlap keeps what its sides were told; one no longer found
-    // ends, except that a collider about to be destroyed makes no new contacts and keeps its old ones
-    // quietly: the other party is told OnTriggerExit when it leaves play.
+    // Both lists in key order: an overlap found again keeps what its sides were told; one no longer
+    // found ends, except that a collider about to be destroyed makes no new contacts and keeps its old
+    // ones quietly: the other party is told OnTriggerExit when it leaves play.
     pendingExits_.clear();
     next_.clear();
     current_.clear();  // place in next_, began this step
-    auto old = overlaps_.begin();
+    size_t old = 0;
     auto skipGone = [&] {
-        while (old != overlaps_.end() && old->gone) ++old;
+        while (old < overlaps_.size() && overlaps_[old].gone) ++old;
     };
-    auto endOld = [&] {
-        if (Leaving(*old->a) || Leaving(*old->b)) next_.push_back(*old);
-        else pendingExits_.push_back({*old});
+    auto takeOld = [&] {
+        const Overlap& o = overlaps_[old];
+        if (stillFound_[old]) {
+            current_.emplace_back(next_.size(), false);
+            next_.push_back(o);
+        } else if (Leaving(*o.a) || Leaving(*o.b)) {
+            next_.push_back(o);
+        } else {
+            pendingExits_.push_back({o});
+        }
         ++old;
     };
     for (const Overlap& f : found_) {
-        for (skipGone(); old != overlaps_.end() && old->key < f.key; skipGone()) endOld();
-        const bool began = old == overlaps_.end() || old->key != f.key;
-        current_.emplace_back(next_.size(), began);
-        next_.push_back(began ? f : *old);
-        if (!began) ++old;
+        for (skipGone(); old < overlaps_.size() && overlaps_[old].key < f.key; skipGone()) takeOld();
+        current_.emplace_back(next_.size(), true);
+        next_.push_back(f);
     }
-    for (skipGone(); old != overlaps_.end(); skipGone()) endOld();
+    for (skipGone(); old < overlaps_.size(); skipGone()) takeOld();
     overlaps_.swap(next_);
 
     // Callbacks may disable colliders or deactivate objects: every event checks the state it needs.
