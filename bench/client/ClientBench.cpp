@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "client/Framebuffer.h"
 #include "client/GLWindow.h"
@@ -45,9 +46,20 @@ void BuildScene(int pursuers) {
     Make("Light")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
     GameObject* cam = Make("Main Camera");
     cam->tag = "MainCamera";
-    cam->AddComponent<Camera>();
+    // As the game's cameras: the main view leaves the map blips to the minimap in its corner.
+    cam->AddComponent<Camera>()->cullingMask.value &= ~(1 << LayerMask::NameToLayer("Minimap"));
     cam->transform()->localPosition = {0, 30, -40};
     cam->transform()->SetEulerAngles({35, 0, 0});
+    GameObject* map = Make("MiniMapCamera");
+    auto* mapCamera = map->AddComponent<Camera>();
+    mapCamera->orthographic = true;
+    mapCamera->orthographicSize = 42;
+    mapCamera->nearClipPlane = 1;
+    mapCamera->farClipPlane = 200;
+    mapCamera->rect = {0.79f, 0.6f, 0.195f, 0.375f};
+    mapCamera->depth = 1;
+    map->transform()->localPosition = {0, 80, 10};
+    map->transform()->SetEulerAngles({90, 0, 0});
     const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
                                      Resources::Load("cars/PoliceHeavy")};
     for (int i = 0; i < pursuers; ++i) {
@@ -72,7 +84,10 @@ void BM_ClientFrame(benchmark::State& state) {
     }
     LogSink::echoToStderr = false;
     const int pursuers = static_cast<int>(state.range(0));
-    BuildScene(pursuers);
+    // The library runs a benchmark several times to size it: the pack is built once per size.
+    static int built = -1;
+    if (built != pursuers) BuildScene(pursuers);
+    built = pursuers;
     Renderer renderer;
     if (!renderer.Init()) {
         state.SkipWithError(renderer.error().c_str());
@@ -82,8 +97,10 @@ void BM_ClientFrame(benchmark::State& state) {
     target.Create(kWidth, kHeight);
     target.Bind();
     // The frame's share of the engine (game logic) and of the client's submission, which with
-    // llvmpipe includes the vertex work; the rest is waiting for the rasteriser threads.
+    // llvmpipe includes the vertex work; the rest is waiting for the rasteriser threads. On a
+    // shared machine the CPU time of all threads (those included) decides the wall time as much.
     double engineSeconds = 0, clientSeconds = 0;
+    const std::clock_t cpu0 = std::clock();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Tick(1.0f / 60);
@@ -98,6 +115,8 @@ void BM_ClientFrame(benchmark::State& state) {
         glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
     }
+    state.counters["allThreadsCpuMs"] =
+        1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     state.counters["engineMs"] = 1000 * engineSeconds / static_cast<double>(state.iterations());
     state.counters["clientMs"] = 1000 * clientSeconds / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = renderer.stats().drawCalls;

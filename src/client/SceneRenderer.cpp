@@ -13,6 +13,9 @@
 #include "platform/MeshRenderer.h"
 
 namespace {
+// One text, compiled once per kind of draw (LIT, TEXTURED, SHADOW, MERGED defined or not, NORMAL
+// flat for flat meshes), so that llvmpipe shades each fragment without the branches, texture reads
+// and interpolation it does not need.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,44 +24,76 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
+#ifdef MERGED
+// Merged meshes carry their parts' materials per vertex.
+layout(location = 11) in vec4 aColor;
+layout(location = 12) in vec4 aMaterial;
+#else
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUV;
 layout(location = 10) in vec4 iParams;
-// Merged meshes carry their parts' materials per vertex; other meshes read white and zero here.
-layout(location = 11) in vec4 aColor;
-layout(location = 12) in vec4 aMaterial;
+#endif
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec3 vNormal;
+// A triangle's material is one part's, so it is not interpolated; nor is a flat mesh's normal.
+flat out vec4 vColor;
+#ifdef LIT
+NORMAL out vec3 vNormal;
+flat out float vSmoothness;
+#endif
+#if defined(TEXTURED) || defined(SHADOW)
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vEmission;
-out float vSmoothness;
+#endif
+#ifndef SHADOW
+flat out vec3 vEmission;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+#ifdef LIT
     // The inverse transpose of rotation * scale, without a per-vertex inverse: divide by scale squared.
     mat3 m = mat3(model);
     vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+#ifdef FLAT
+    vNormal = normalize(vNormal);
+#endif
+#endif
+#ifdef MERGED
+    vColor = aColor;
+    vEmission = aMaterial.rgb;
+    vSmoothness = aMaterial.w;
+#else
+    vColor = iColor;
+#if defined(TEXTURED) || defined(SHADOW)
     vUV = aUV * iUV.zw + iUV.xy;
-    vColor = iColor * aColor;
-    vEmission = iEmission.rgb + aMaterial.rgb;
-    vSmoothness = iParams.x + aMaterial.w;
+#endif
+#ifndef SHADOW
+    vEmission = iEmission.rgb;
+#endif
+#ifdef LIT
+    vSmoothness = iParams.x;
+#endif
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
+flat in vec4 vColor;
+#ifdef LIT
+NORMAL in vec3 vNormal;
+flat in float vSmoothness;
+#endif
+#if defined(TEXTURED) || defined(SHADOW)
 in vec2 vUV;
-in vec4 vColor;
-in vec3 vEmission;
-in float vSmoothness;
+#endif
+#ifndef SHADOW
+flat in vec3 vEmission;
+#endif
 uniform sampler2D uTexture;
-uniform int uMode;
 uniform vec3 uCamera;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -67,60 +102,84 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uMode == 2) {
-        // Blob shadow: a soft disc over the quad's square (its texture rectangle is the whole quad).
-        float d = length(vUV - vec2(0.5)) * 2.0;
-        fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
-        return;
-    }
+#ifdef SHADOW
+    // Blob shadow: a soft disc over the quad's square (its texture rectangle is the whole quad).
+    float d = length(vUV - vec2(0.5)) * 2.0;
+    fragColor = vec4(0.0, 0.0, 0.0, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
+#else
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTexture, vUV);
+#else
+    vec4 base = vColor;
+#endif
     vec3 color = base.rgb;
-    if (uMode == 0) {
-        vec3 n = normalize(vNormal);
-        vec3 toLight = -uLightDirection;
-        // Wrapped diffuse keeps the shadowed sides soft instead of flat black.
-        float diffuse = clamp((dot(n, toLight) + 0.3) / 1.3, 0.0, 1.0);
-        vec3 toEye = normalize(uCamera - vWorld);
-        vec3 halfway = normalize(toEye + toLight);
-        float shininess = mix(6.0, 96.0, vSmoothness);
-        float specular = pow(max(dot(n, halfway), 0.0), shininess) * vSmoothness * 0.6;
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular;
-    }
+#ifdef LIT
+#ifdef FLAT
+    vec3 n = vNormal;
+#else
+    vec3 n = normalize(vNormal);
+#endif
+    vec3 toLight = -uLightDirection;
+    // Wrapped diffuse keeps the shadowed sides soft instead of flat black.
+    float diffuse = clamp((dot(n, toLight) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 toEye = normalize(uCamera - vWorld);
+    vec3 halfway = normalize(toEye + toLight);
+    float shininess = mix(6.0, 96.0, vSmoothness);
+    float specular = pow(max(dot(n, halfway), 0.0), shininess) * vSmoothness * 0.6;
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    color = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * specular;
+#endif
     color += vEmission;
     float distance = length(vWorld - uCamera);
     float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), base.a);
+#endif
 }
 )";
 
 // A full-screen triangle; the sky blends from the fog colour at the horizon to the camera's
 // background colour overhead, so distant fog meets the sky without a seam.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    // The far point is linear across the screen, so each vertex works it out once.
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it only shades the pixels none of them covered.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uCamera;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamera);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCamera);
     float t = clamp(dir.y * 2.5, 0.0, 1.0);
     fragColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";
 
 constexpr int kTextures = 4;
+
+// The defines of each program, in the order of SceneRenderer::Program.
+constexpr const char* kProgramDefines[] = {
+    "#define LIT\n#define NORMAL\n#define TEXTURED\n",
+    "#define LIT\n#define NORMAL\n",
+    "#define LIT\n#define NORMAL flat\n#define FLAT\n#define TEXTURED\n",
+    "#define LIT\n#define NORMAL flat\n#define FLAT\n",
+    "#define TEXTURED\n",
+    "",
+    "#define SHADOW\n",
+    "#define LIT\n#define NORMAL\n#define MERGED\n",
+};
+
+// Meshes whose faces all lie in one plane: one normal per instance.
+bool IsFlat(int mesh) { return MeshLibrary::Names()[mesh] == "plane" || MeshLibrary::Names()[mesh] == "quad"; }
 
 int BucketOf(int mesh, int texture, bool unlit, bool transparent) {
     return ((mesh * kTextures + texture) * 2 + (unlit ? 1 : 0)) * 2 + (transparent ? 1 : 0);
@@ -160,9 +219,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!shader_.Load(kVertex, kFragment)) {
-        error = "scene shader: " + shader_.error();
-        return false;
+    static_assert(std::size(kProgramDefines) == kPrograms);
+    for (int p = 0; p < kPrograms; ++p) {
+        const std::string defines = kProgramDefines[p];
+        if (!programs_[p].Load(defines + kVertex, defines + kFragment)) {
+            error = "scene shader: " + programs_[p].error();
+            return false;
+        }
     }
     if (!sky_.Load(kSkyVertex, kSkyFragment)) {
         error = "sky shader: " + sky_.error();
@@ -182,8 +245,10 @@ bool SceneRenderer::Init(std::string& error) {
         }
     }
     glBindVertexArray(0);
-    shader_.Use();
-    glUniform1i(shader_.Uniform("uTexture"), 0);
+    for (const Shader& program : programs_) {
+        program.Use();
+        glUniform1i(program.Uniform("uTexture"), 0);
+    }
     return true;
 }
 
@@ -315,7 +380,7 @@ void SceneRenderer::AddToFootprint(RootShadow& rs, const Matrix4x4& world) {
     rs.halfZ = std::max(rs.halfZ, std::abs(centre.z) + ext);
 }
 
-void SceneRenderer::SetLightUniforms(const View& view) {
+void SceneRenderer::SetViewUniforms(const View& view, const Matrix4x4& viewProjection) {
     Vector3 dir = glm::normalize(Vector3(0.3f, -1.0f, 0.45f));
     Color color{1, 0.96f, 0.9f, 1}, ambient{0.42f, 0.45f, 0.52f, 1}, fog{0.62f, 0.74f, 0.86f, 1};
     float intensity = 1, fogStart = 60, fogEnd = 180;
@@ -328,14 +393,18 @@ void SceneRenderer::SetLightUniforms(const View& view) {
         fogStart = l->fogStart;
         fogEnd = l->fogEnd;
     }
-    glUniform3f(shader_.Uniform("uLightDirection"), dir.x, dir.y, dir.z);
-    glUniform3f(shader_.Uniform("uLightColor"), color.r * intensity, color.g * intensity, color.b * intensity);
-    glUniform3f(shader_.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-    glUniform3f(shader_.Uniform("uFogColor"), fog.r, fog.g, fog.b);
     // A top-down map shows everything at one distance: no fog there.
     if (view.orthographic) fogStart = fogEnd = 1e9f;
-    glUniform2f(shader_.Uniform("uFog"), fogStart, fogEnd + 1);
-    glUniform3f(shader_.Uniform("uCamera"), view.position.x, view.position.y, view.position.z);
+    for (const Shader& program : programs_) {
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform3f(program.Uniform("uLightDirection"), dir.x, dir.y, dir.z);
+        glUniform3f(program.Uniform("uLightColor"), color.r * intensity, color.g * intensity, color.b * intensity);
+        glUniform3f(program.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform2f(program.Uniform("uFog"), fogStart, fogEnd + 1);
+        glUniform3f(program.Uniform("uCamera"), view.position.x, view.position.y, view.position.z);
+    }
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, const View& view, RenderStats& stats) {
@@ -355,9 +424,10 @@ void SceneRenderer::DrawSky(const Camera& camera, const View& view, RenderStats&
     ++stats.drawCalls;
 }
 
-void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode,
+void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Program program,
                               const std::vector<Instance>& items, RenderStats& stats) {
     if (items.empty()) return;
+    programs_[program].Use();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = items.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) {
@@ -379,7 +449,6 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, in
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, params)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(shader_.Uniform("uMode"), mode);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(items.size());
@@ -418,15 +487,12 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    if (camera.clearColor && !camera.orthographic) DrawSky(camera, view, stats);
 
     const Matrix4x4 vpm = view.projection * view.view;
     // A unit sphere's radius on screen, in pixels, times its depth.
     Collect(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     collected_ = true;
-    shader_.Use();
-    glUniformMatrix4fv(shader_.Uniform("uViewProjection"), 1, GL_FALSE, &vpm[0][0]);
-    SetLightUniforms(view);
+    SetViewUniforms(view, vpm);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());
     auto drawPass = [&](bool transparent) {
         for (int m = 0; m < meshCount; ++m)
@@ -434,12 +500,14 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
                 for (int u = 0; u < 2; ++u) {
                     const auto& items = buckets_[BucketOf(m, t, u == 1, transparent)];
                     const unsigned tex = textures_.Get(t == 0 ? "" : ProceduralTextures::Names()[t - 1]);
-                    DrawBatch(meshes_.Get(MeshLibrary::Names()[m]), tex, u == 1 ? Unlit : Lit, items, stats);
+                    const bool flat = IsFlat(m);
+                    const Program program = u == 1   ? (t == 0 ? Unlit : UnlitTextured)
+                                            : flat ? (t == 0 ? LitFlat : LitTexturedFlat)
+                                                   : (t == 0 ? Lit : LitTextured);
+                    DrawBatch(meshes_.Get(MeshLibrary::Names()[m]), tex, program, items, stats);
                 }
     };
-    glVertexAttrib4f(11, 1, 1, 1, 1);
-    glVertexAttrib4f(12, 0, 0, 0, 0);
-    drawPass(false);
+    // The cars go first, so the depth test spares the ground's shading under them.
     // The world is left-handed: faces turned towards the camera wind clockwise on screen.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -447,14 +515,16 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     const unsigned white = textures_.Get("");
     for (MergedMeshCache::Entry* e : merged_.entries())
         for (int level = 0; level < MergedMeshCache::kLevels; ++level)
-            if (!e->batches[level].empty()) DrawBatch(merged_.Level(*e, level), white, Lit, e->batches[level], stats);
+            if (!e->batches[level].empty()) DrawBatch(merged_.Level(*e, level), white, Merged, e->batches[level], stats);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    drawPass(false);
+    if (camera.clearColor && !camera.orthographic) DrawSky(camera, view, stats);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatch(meshes_.Get("quad"), textures_.Get(""), Shadow, shadows_, stats);
+    DrawBatch(meshes_.Get("quad"), textures_.Get(""), BlobShadow, shadows_, stats);
     drawPass(true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -52,7 +52,8 @@ public:
     static void ViewportOf(const Camera& camera, int width, int height, int out[4]);
 
 private:
-    enum Mode { Lit = 0, Unlit = 1, Shadow = 2 };
+    // The scene shader's variants: lit or not, textured or white, blob shadows, merged meshes.
+    enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, kPrograms };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     struct RootShadow;
     // Fills the buckets, the merged meshes' batches and the blob shadows from the live scenes.
@@ -64,15 +65,16 @@ private:
     static void AddToFootprint(RootShadow& rs, const Matrix4x4& world);
     static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
-    void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, int mode, const std::vector<Instance>& items,
+    void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Program program, const std::vector<Instance>& items,
                    RenderStats& stats);
-    void SetLightUniforms(const View& view);
+    void SetViewUniforms(const View& view, const Matrix4x4& viewProjection);
 
     MeshLibrary meshes_;
     MergedMeshCache merged_;
     std::vector<char> mergedLeaf_;
     ProceduralTextures textures_;
-    Shader shader_, sky_;
+    std::array<Shader, kPrograms> programs_;
+    Shader sky_;
     unsigned instanceBuffer_ = 0, skyVao_ = 0;
     size_t instanceCapacity_ = 0;
     std::array<std::vector<Instance>, kBuckets> buckets_;

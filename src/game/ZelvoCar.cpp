@@ -176,7 +176,7 @@ void ZelvoCar::Update() {
     } else {
         if (targetPlayer) targetPosition = targetPlayer->position();
         // The bar only turns to be read: with nothing drawn it is left as it is.
-        if (healthBar && !Application::isBatchMode)
+        if (!Application::isBatchMode && healthBar)
             if (Camera* cam = MainCamera()) healthBar->LookAt(cam->transform()->position());
     }
 

@@ -5,8 +5,9 @@
 #include "platform/Transform.h"
 
 void Animator::Play(std::string_view stateName) {
-    if (!HasState(stateName)) return;
+    // Cars ask for their state every frame: what is already playing costs no search.
     if (current_ == stateName) return;
+    if (!HasState(stateName)) return;
     current_ = std::string(stateName);
     time_ = 0;
 }

@@ -146,7 +146,12 @@ void Engine::RunFixedSteps() {
 void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
+    // The components and their objects lie scattered over the heap: ask for them a few ahead.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        if (i + kAhead / 2 < n)
+            if (const Component* soon = list[i + kAhead / 2]) __builtin_prefetch(soon->gameObject);
         Component* c = list[i];
         if (!c || (!c->started_ && (c->type_->callbacks & kCbStart))) continue;
         if (!c->enabled_ || !c->gameObject->activeInHierarchy_) continue;
@@ -257,13 +262,47 @@ void Engine::EndOfFrame() {
     CompactLists();
     for (GameObject* g : trimmed)
         if (!g->destroyPending_) std::erase_if(g->components_, [](const auto& c) { return c->dead_; });
-    if (objectsDied)
-        for (Scene* scene : LiveScenes())
-            std::erase_if(scene->objects_, [](const auto& o) { return o->destroyPending_; });
+    if (objectsDied) RemoveDyingObjects();
     if (pendingScene_) {
         const std::string name = *pendingScene_;
         pendingScene_.reset();
         LoadSceneNow(name);
+    }
+}
+
+void Engine::RemoveDyingObjects() {
+    // A scene keeps its objects in rising scene order, so each dying one is found by a search.
+    // All are found before any is freed.
+    Scene* scenes[] = {active_.get(), persistent_.get()};
+    std::vector<size_t> places[2];
+    bool lost[2] = {};
+    for (GameObject* g : dyingObjects_)
+        for (int k = 0; k < 2; ++k) {
+            if (g->scene_ != scenes[k] || lost[k]) continue;
+            const auto& objects = scenes[k]->objects_;
+            auto it = std::lower_bound(objects.begin(), objects.end(), g->sceneOrder_,
+                                       [](const auto& o, uint64_t order) { return o->sceneOrder_ < order; });
+            if (it == objects.end() || it->get() != g) lost[k] = true;
+            else places[k].push_back(static_cast<size_t>(it - objects.begin()));
+        }
+    dyingObjects_.clear();
+    for (int k = 0; k < 2; ++k) {
+        auto& objects = scenes[k]->objects_;
+        if (lost[k]) {
+            std::erase_if(objects, [](const auto& o) { return o->destroyPending_; });
+            continue;
+        }
+        if (places[k].empty()) continue;
+        std::sort(places[k].begin(), places[k].end());
+        size_t out = places[k].front(), next = 0;
+        for (size_t i = out; i < objects.size(); ++i) {
+            if (next < places[k].size() && places[k][next] == i) {
+                ++next;
+                continue;
+            }
+            objects[out++] = std::move(objects[i]);
+        }
+        objects.resize(out);
     }
 }
 
@@ -312,6 +351,7 @@ void Engine::ClearScene(Scene& scene) {
         auto* c = dynamic_cast<Component*>(o);
         return c && c->gameObject->scene_ == &scene;
     });
+    std::erase_if(dyingObjects_, [&](GameObject* g) { return g->scene_ == &scene; });
     CompactLists();
     scene.objects_.clear();
 }
@@ -342,6 +382,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (auto* g = dynamic_cast<GameObject*>(target)) {
         if (g->scene_ && !g->scene_->live()) return;  // templates are never destroyed
         std::function<void(GameObject&)> mark = [&](GameObject& o) {
+            if (!o.destroyPending_) dyingObjects_.push_back(&o);
             o.destroyPending_ = true;
             for (Transform* c : o.transform()->children()) mark(*c->gameObject);
         };

@@ -114,6 +114,9 @@ private:
     void SendEnable(Component& c);
     void SendDisable(Component& c);
     void MoveTree(GameObject& top, Scene& to);
+    // Takes the objects marked for destruction out of the live scenes; touches only those and the
+    // scene lists' tails after the first of them.
+    void RemoveDyingObjects();
     // Closes up a per-frame list once a quarter of it is holes, so the holes cost little.
     void CompactLists();
     void Register(Component& c);
@@ -131,6 +134,7 @@ private:
     std::vector<Running> running_;  // routines being resumed, innermost last
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
+    std::vector<GameObject*> dyingObjects_;  // marked by Destroy, still in their scenes
     std::vector<Transform*> activating_;  // children still to visit in the activity passes under way
     std::vector<std::pair<Phase, std::function<void()>>> hooks_;
     std::shared_ptr<PhysicsWorld> physics_;
