@@ -390,20 +390,23 @@ void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
     std::erase_if(bullets_, [](const Ref<GameObject>& b) { return !b; });
     for (GameObject* obj : counted_.Update()) {
         if (!obj->activeInHierarchy() || obj->IsDestroyPending() || obj->transform()->parent()) continue;
-        std::string kind;
-        if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
-        else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
-        else if (obj->GetComponent<BulletFire>()) {
-            if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj; })) {
-                bullets_.emplace_back(obj);
-                ++current_.bulletsFired;
-            }
-            continue;
-        } else {
-            continue;
-        }
+        // A pickup keeps the kind it had when first seen; only its distance changes.
         auto it = std::find_if(pickups_.begin(), pickups_.end(), [&](const Pickup& p) { return p.object.Get() == obj; });
-        if (it == pickups_.end()) it = pickups_.insert(pickups_.end(), Pickup{obj, kind});
+        if (it == pickups_.end()) {
+            std::string kind;
+            if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
+            else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
+            else if (obj->GetComponent<BulletFire>()) {
+                if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj; })) {
+                    bullets_.emplace_back(obj);
+                    ++current_.bulletsFired;
+                }
+                continue;
+            } else {
+                continue;
+            }
+            it = pickups_.insert(pickups_.end(), Pickup{obj, std::move(kind)});
+        }
         it->distance = glm::length(obj->transform()->position() - at);
     }
 }

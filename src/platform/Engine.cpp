@@ -261,7 +261,8 @@ void Engine::EndOfFrame() {
     }
     CompactLists();
     for (GameObject* g : trimmed)
-        if (!g->destroyPending_) std::erase_if(g->components_, [](const auto& c) { return c->dead_; });
+        if (!g->destroyPending_ && std::erase_if(g->components_, [](const auto& c) { return c->dead_; }))
+            Scene::ShapeChanged(*g);
     if (objectsDied) RemoveDyingObjects();
     if (pendingScene_) {
         const std::string name = *pendingScene_;
@@ -403,7 +404,10 @@ void Engine::RetireTree(GameObject& obj) {
     collect(obj);
     for (GameObject* o : subtree)
         for (size_t k = 0; k < o->components_.size(); ++k) Retire(*o->components_[k]);
-    if (Transform* p = obj.transform()->parent()) std::erase(p->children_, obj.transform());
+    if (Transform* p = obj.transform()->parent()) {
+        std::erase(p->children_, obj.transform());
+        Scene::ShapeChanged(*p->gameObject);
+    }
     obj.transform()->parent_ = nullptr;
 }
 
@@ -455,6 +459,7 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
         if (it == from->objects_.end()) continue;
         to.Take(std::move(*it));
         from->objects_.erase(it);
+        ++from->shapeEdits_;
     }
 }
 
@@ -537,6 +542,7 @@ Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
     c->gameObject = &obj;
     Component* raw = c.get();
     obj.components_.push_back(std::move(c));
+    Scene::ShapeChanged(obj);
     if (obj.scene_ && obj.scene_->live() && obj.activeInHierarchy_) {
         raw->awoken_ = true;
         Register(*raw);

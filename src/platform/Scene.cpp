@@ -14,7 +14,12 @@ Scene::~Scene() = default;
 void Scene::Take(std::unique_ptr<GameObject> obj) {
     obj->scene_ = this;
     obj->sceneOrder_ = ++lastOrder;
+    ++shapeEdits_;
     objects_.push_back(std::move(obj));
+}
+
+void Scene::ShapeChanged(const GameObject& obj) {
+    if (obj.scene_) ++obj.scene_->shapeEdits_;
 }
 
 GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
@@ -26,6 +31,7 @@ GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
+        ShapeChanged(*parent->gameObject);
     }
     return raw;
 }

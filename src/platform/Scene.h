@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,12 +25,19 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     // "/Root/Child/..." from the roots; inactive objects count.
     GameObject* FindPath(std::string_view path) const;
+    // Rises with every change to the shape of its trees: an object taken in or let go, a child or
+    // a component added or removed. What was learnt of its trees holds while it stays the same.
+    uint64_t shapeEdits() const { return shapeEdits_; }
 
 private:
     friend class Engine;
     friend class TemplatePlan;
+    friend class Transform;
     // Appends obj as this scene's newest object.
     void Take(std::unique_ptr<GameObject> obj);
+    // The tree obj belongs to changed shape.
+    static void ShapeChanged(const GameObject& obj);
     bool live_;
+    uint64_t shapeEdits_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };

@@ -50,7 +50,39 @@ std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
     return files;
 }
 
-std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
+// What one load (a scene or a template with all it pulls in) has read: each file is read once per
+// load, however many nodes extend it, and each template's own chain is merged once. The next load
+// reads the files again, so an edited file counts from then on.
+struct LoadPass {
+    // A template's file with its own chain merged in, and the templates that chain went through
+    // (nearest first), so a later use still refuses a loop as merging it anew would.
+    struct Base {
+        Json node;
+        std::vector<std::string> extends;
+    };
+    int depth = 0;
+    std::unordered_map<std::string, std::shared_ptr<const Json>> files;
+    std::unordered_map<std::string, Base> bases;
+};
+
+LoadPass& Pass() {
+    static LoadPass pass;
+    return pass;
+}
+
+class LoadPassScope {
+public:
+    LoadPassScope() { ++Pass().depth; }
+    ~LoadPassScope() {
+        if (--Pass().depth > 0) return;
+        Pass().files.clear();
+        Pass().bases.clear();
+    }
+    LoadPassScope(const LoadPassScope&) = delete;
+    LoadPassScope& operator=(const LoadPassScope&) = delete;
+};
+
+std::shared_ptr<const Json> ReadFileNow(const std::string& relative) {
     std::ifstream in(fs::path(Root()) / relative, std::ios::binary);
     if (!in) throw LoadError(relative + ": cannot open file");
     std::ostringstream read;
@@ -67,6 +99,15 @@ std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
     }
     entry.text = std::move(text);
     return entry.doc;
+}
+
+// Scenes and templates are only read inside a load pass.
+std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
+    LoadPass& pass = Pass();
+    if (auto it = pass.files.find(relative); it != pass.files.end()) return it->second;
+    std::shared_ptr<const Json> doc = ReadFileNow(relative);
+    pass.files.emplace(relative, doc);
+    return doc;
 }
 
 // Template paths stay inside the assets folder.
@@ -173,8 +214,9 @@ public:
         const auto pathOf = [&](const std::string& n) { return fileRoot ? "/" : parentPath == "/" ? "/" + n : parentPath + "/" + n; };
         if (!raw.is_object())
             throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
-        const std::string early = file_ + ": " + pathOf(StringOr(raw, "name", "GameObject"));
-        if (depth > kMaxDepth) throw LoadError(early + ": children nest deeper than " + std::to_string(kMaxDepth));
+        // Only for messages about the node as written.
+        const auto early = [&] { return file_ + ": " + pathOf(StringOr(raw, "name", "GameObject")); };
+        if (depth > kMaxDepth) throw LoadError(early() + ": children nest deeper than " + std::to_string(kMaxDepth));
         // Within the templates its file came from, for itself and its whole subtree.
         const size_t within = within_.size();
         if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
@@ -186,11 +228,11 @@ public:
             std::vector<std::string> chain;
             if (raw.contains("extends")) resolved = Resolve(raw, chain);
         } catch (const FieldError& e) {
-            throw LoadError(early + ": extends: " + e.what());
+            throw LoadError(early() + ": extends: " + e.what());
         }
         const Json& node = resolved.is_null() ? raw : resolved;
         if (node.contains("name") && !node["name"].is_string())
-            throw LoadError(early + ": name: expected a string, got " + JsonTypeName(node["name"]));
+            throw LoadError(early() + ": name: expected a string, got " + JsonTypeName(node["name"]));
         const std::string name = node.value("name", "GameObject");
         const std::string path = pathOf(name);
         const std::string where = file_ + ": " + path;
@@ -245,24 +287,25 @@ public:
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
-            const std::string fieldWhere = where + ": " + typeName + "." + key;
+            // Built only for a message or a field resolved later.
+            const auto fieldWhere = [&] { return where + ": " + typeName + "." + key; };
             if (key == "enabled") {
-                if (!it.value().is_boolean()) throw LoadError(fieldWhere + ": expected true or false");
+                if (!it.value().is_boolean()) throw LoadError(fieldWhere() + ": expected true or false");
                 c->enabled_ = it.value().get<bool>();
                 continue;
             }
             const FieldInfo* f = type->FindField(key);
-            if (!f) throw LoadError(fieldWhere + ": unknown field");
+            if (!f) throw LoadError(fieldWhere() + ": unknown field");
             if (f->remap) {
-                pending_.push_back({c, f, it.value(), fieldWhere});
+                pending_.push_back({c, f, it.value(), fieldWhere()});
                 continue;
             }
             try {
                 f->load(type->downcast(c), it.value(), *this);
             } catch (const FieldError& e) {
-                throw LoadError(fieldWhere + ": " + e.what());
+                throw LoadError(fieldWhere() + ": " + e.what());
             } catch (const Json::exception& e) {
-                throw LoadError(fieldWhere + ": " + e.what());
+                throw LoadError(fieldWhere() + ": " + e.what());
             }
         }
     }
@@ -306,20 +349,39 @@ private:
     // (through the chain, or a child written in its own file) expands without end: refused.
     Json Resolve(const Json& node, std::vector<std::string>& chain) {
         const std::string path = TemplateRef(node["extends"]);
+        RefuseLoop(path, chain);
+        return MergeNodes(Json(Base(path, chain)), node);
+    }
+
+    void RefuseLoop(const std::string& path, std::vector<std::string>& chain) const {
         if (std::find(within_.begin(), within_.end(), path) != within_.end() ||
             std::find(chain.begin(), chain.end(), path) != chain.end())
             throw FieldError("\"@" + path + "\" would contain itself");
         chain.push_back(path);
-        Json base;
+    }
+
+    // The template's file with its own chain merged in, once per load; a later node extending it
+    // still has that chain checked against where it stands.
+    const Json& Base(const std::string& path, std::vector<std::string>& chain) {
+        LoadPass& pass = Pass();
+        if (auto it = pass.bases.find(path); it != pass.bases.end()) {
+            for (const std::string& further : it->second.extends) RefuseLoop(further, chain);
+            return it->second.node;
+        }
+        const size_t from = chain.size();
+        std::shared_ptr<const Json> file;
         try {
-            base = *ReadAssetFile(TemplateFile(path));
+            file = ReadAssetFile(TemplateFile(path));
         } catch (const LoadError& e) {
             throw FieldError(e.what());
         }
-        if (!base.is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
-        if (base.contains("extends")) base = Resolve(base, chain);
+        if (!file->is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
+        Json base = file->contains("extends") ? Resolve(*file, chain) : *file;
         MarkChildrenWithin(base, path);
-        return MergeNodes(std::move(base), node);
+        LoadPass::Base& kept = pass.bases[path];
+        kept.node = std::move(base);
+        kept.extends.assign(chain.begin() + static_cast<std::ptrdiff_t>(from), chain.end());
+        return kept.node;
     }
 
     static std::string Text(const Json& v) {
@@ -381,6 +443,7 @@ bool SceneBuilder::SceneExists(std::string_view name) {
 
 bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<GameObject*>& roots, std::string& error) {
     const std::string file = "scenes/" + std::string(name) + ".json";
+    LoadPassScope pass;
     try {
         const std::shared_ptr<const Json> parsed = ReadAssetFile(file);
         const Json& doc = *parsed;
@@ -408,13 +471,19 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
         return nullptr;
     }
     Scene& store = Engine::Get().TemplateScene();
+    LoadPassScope pass;
     try {
         Builder b(store, file, true);
         b.Within(key);
-        Json node = *ReadAssetFile(file);
-        if (!node.is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(node));
-        if (!node.contains("name")) node["name"] = fs::path(key).filename().string();
-        GameObject* root = b.BuildNode(node, nullptr, "/");
+        const std::shared_ptr<const Json> doc = ReadAssetFile(file);
+        if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
+        // A file without a name is named after itself; only then is it copied.
+        Json named;
+        if (!doc->contains("name")) {
+            named = *doc;
+            named["name"] = fs::path(key).filename().string();
+        }
+        GameObject* root = b.BuildNode(named.is_null() ? *doc : named, nullptr, "/");
         // Cached before its references resolve, so templates may refer to each other.
         cache[key] = root;
         b.ResolvePending();

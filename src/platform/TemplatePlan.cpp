@@ -37,9 +37,10 @@ void WalkTree(const GameObject& root, Visit visit) {
 
 GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Transform* parent) {
     // Only templates keep a plan: they live as long as the engine, so their addresses stay theirs.
-    if (original.scene() != &Engine::Get().TemplateScene()) return TemplatePlan(original).Copy(into, parent);
+    const Scene& store = Engine::Get().TemplateScene();
+    if (original.scene() != &store) return TemplatePlan(original).Copy(into, parent);
     auto& kept = Plans()[&original];
-    if (!kept || !kept->Matches(original)) kept.reset(new TemplatePlan(original));
+    if (!kept || !kept->Holds(store)) kept.reset(new TemplatePlan(original));
     return kept->Copy(into, parent);
 }
 
@@ -47,7 +48,9 @@ void TemplatePlan::ClearCache() { Plans().clear(); }
 ZELVO_RESET_WITH(&TemplatePlan::ClearCache);
 
 TemplatePlan::TemplatePlan(const GameObject& root) {
+    if (root.scene()) learntAt_ = root.scene()->shapeEdits();
     WalkTree(root, [&](const GameObject& obj, int parent) {
+        alone_ = alone_ && obj.scene() == root.scene();
         Node node;
         node.source = &obj;
         node.parent = parent;
@@ -64,39 +67,10 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
             index_.emplace_back(c.get(), slots_++);
         }
         node.partCount = static_cast<uint32_t>(parts_.size()) - node.firstPart;
-        node.end = static_cast<uint32_t>(nodes_.size()) + 1;
         nodes_.push_back(node);
     });
-    for (size_t i = nodes_.size(); i-- > 1;)
-        nodes_[nodes_[i].parent].end = std::max(nodes_[nodes_[i].parent].end, nodes_[i].end);
     std::sort(index_.begin(), index_.end(),
               [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
-}
-
-bool TemplatePlan::Matches(const GameObject& root) const {
-    // Each object's children and components as the plan has them: then the whole tree is the same.
-    if (nodes_.front().source != &root) return false;
-    for (uint32_t i = 0; i < nodes_.size(); ++i) {
-        const Node& node = nodes_[i];
-        const GameObject& obj = *node.source;
-        const auto& children = obj.transform()->children();
-        if (children.size() != node.children) return false;
-        uint32_t at = i + 1;
-        for (const Transform* child : children) {
-            if (at >= nodes_.size() || nodes_[at].source != child->gameObject || nodes_[at].parent != static_cast<int>(i))
-                return false;
-            at = nodes_[at].end;
-        }
-        uint32_t part = node.firstPart;
-        const uint32_t last = node.firstPart + node.partCount;
-        for (const auto& c : obj.components_) {
-            if (c.get() == obj.transform()) continue;
-            if (part == last || parts_[part].source != c.get() || parts_[part].type != c->type_) return false;
-            ++part;
-        }
-        if (part != last) return false;
-    }
-    return true;
 }
 
 GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
@@ -145,6 +119,7 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
         }
     }
     bytes_ = batch.Needed();
+    if (parent) Scene::ShapeChanged(*parent->gameObject);
     const RemapTable table{index_, copies};
     for (const Remap& r : remaps_) {
         Component* c = static_cast<Component*>(copies[parts_[r.part].slot]);

@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Scene.h"
+
 class Component;
 class GameObject;
 class Object;
-class Scene;
 class Transform;
 struct FieldInfo;
 struct TypeInfo;
 
 // The shape of an object tree, learnt once: its objects in creation order, their components, and
 // where every original sits in the copy, so a copy is one pass without a table built per copy.
-// Templates keep their plan; it is checked against the tree before each copy and learnt again
-// when the tree has changed.
+// Templates keep their plan while the template store's shape stays as it was when it was learnt.
 class TemplatePlan {
 public:
     // Deep copy with its components; references into the copied tree point into the copy.
@@ -29,7 +29,6 @@ private:
         int parent = -1;         // index into nodes_, -1 for the root
         uint32_t slot = 0;       // of the object; its transform has slot + 1
         uint32_t children = 0;
-        uint32_t end = 0;        // the index after its subtree
         uint32_t firstPart = 0;  // into parts_
         uint32_t partCount = 0;  // components besides the transform
     };
@@ -44,7 +43,8 @@ private:
     };
 
     explicit TemplatePlan(const GameObject& root);
-    bool Matches(const GameObject& root) const;
+    // Whether the plan still describes its tree in the store.
+    bool Holds(const Scene& store) const { return alone_ && learntAt_ == store.shapeEdits(); }
     GameObject* Copy(Scene& into, Transform* parent) const;
 
     std::vector<Node> nodes_;
@@ -53,6 +53,10 @@ private:
     // Every original object and component with its slot in the copy, by address.
     std::vector<std::pair<const Object*, uint32_t>> index_;
     uint32_t slots_ = 0;
+    // The store's shape when the plan was learnt; a tree with objects of other scenes in it is
+    // learnt afresh each time, as their changes do not count in the store.
+    uint64_t learntAt_ = 0;
+    bool alone_ = true;
     // What the objects of the last copy took, so the next one is made in one block.
     mutable std::size_t bytes_ = 0;
 };

@@ -71,9 +71,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        Scene::ShapeChanged(*parent_->gameObject);
+    }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        Scene::ShapeChanged(*parent_->gameObject);
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

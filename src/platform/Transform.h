@@ -44,7 +44,9 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_[i]; }
-    const std::vector<Transform*>& children() const { return children_; }
+    // Kept with the object's memory, so a copied tree's lists sit in its block.
+    using ChildList = std::vector<Transform*, ObjectMemory::Allocator<Transform*>>;
+    const ChildList& children() const { return children_; }
     // Slash path of child names below this transform ("Base/TextScore"); inactive children count.
     Transform* Find(std::string_view path) const;
     Transform* root() const;
@@ -54,5 +56,5 @@ private:
     friend class Scene;
     friend class TemplatePlan;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
 };

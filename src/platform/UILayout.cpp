@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -91,6 +89,8 @@ UIRect ScreenRectOf(const Mapping& m) {
 
 struct Placed {
     GameObject* obj = nullptr;
+    // It holds a graphic that may catch the pointer; the others are only on the way to one.
+    bool graphic = false;
     bool mapped = false;
     Mapping mapping;
     // Inside a masked element: only this part of the screen shows it.
@@ -98,18 +98,32 @@ struct Placed {
     UIRect clip;
 };
 
+// An object between a root canvas and a graphic that may catch the pointer (both included).
+struct OnPath {
+    GameObject* obj;
+    const GameObject* parent;
+    const Canvas* root;
+    bool graphic;
+};
+
+const OnPath* FindOnPath(const std::vector<OnPath>& path, const GameObject* obj) {
+    for (const OnPath& e : path)
+        if (e.obj == obj) return &e;
+    return nullptr;
+}
+
 void Collect(GameObject& obj, std::vector<GameObject*>& out) {
     if (!obj.activeInHierarchy()) return;
     out.push_back(&obj);
     for (Transform* c : obj.transform()->children()) Collect(*c->gameObject, out);
 }
 
-// As Collect, with each element's mapping taken from its parent's (at `parent` in `out`) on the way
-// down; with `only`, just into the children in it.
-void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Placed>& out,
-                   const std::unordered_map<const GameObject*, const Canvas*>* only = nullptr) {
+// As Collect over the objects on `path`, with each element's mapping taken from its parent's (at
+// `parent` in `out`) on the way down.
+void CollectPlaced(GameObject& obj, bool graphic, int parent, int sw, int sh, std::vector<Placed>& out,
+                   const std::vector<OnPath>& path) {
     if (!obj.activeInHierarchy()) return;
-    Placed placed{&obj, false, {}, false, {}};
+    Placed placed{&obj, graphic, false, {}, false, {}};
     if (parent < 0) {
         placed.mapped = MapOf(obj, sw, sh, placed.mapping);
     } else if (const Placed& up = out[parent]; up.mapped) {
@@ -124,15 +138,25 @@ void CollectPlaced(GameObject& obj, int parent, int sw, int sh, std::vector<Plac
     }
     out.push_back(placed);
     const int at = static_cast<int>(out.size()) - 1;
+    // Most objects on a path have one child on it: that one needs no look at the other children.
+    const OnPath* only = nullptr;
+    int onPath = 0;
+    for (const OnPath& e : path)
+        if (e.parent == &obj && ++onPath == 1) only = &e;
+    if (onPath == 1) {
+        CollectPlaced(*only->obj, only->graphic, at, sw, sh, out, path);
+        return;
+    }
+    if (onPath == 0) return;
     for (Transform* c : obj.transform()->children())
-        if (!only || only->contains(c->gameObject)) CollectPlaced(*c->gameObject, at, sw, sh, out, only);
+        if (const OnPath* e = FindOnPath(path, c->gameObject)) CollectPlaced(*c->gameObject, e->graphic, at, sw, sh, out, path);
 }
 
-// The root canvases, back to front; with `only`, just those in it.
-std::vector<GameObject*> DrawOrderRoots(const std::unordered_set<const Canvas*>* only = nullptr) {
+// The root canvases, back to front.
+std::vector<GameObject*> DrawOrderRoots() {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Canvas::Live())
-        if ((!only || only->contains(c)) && RootCanvas(*c->gameObject) == c) canvases.push_back(c);
+        if (RootCanvas(*c->gameObject) == c) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GameObject*> roots;
@@ -179,13 +203,14 @@ std::vector<GameObject*> UILayout::DrawOrder() {
 
 GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
     // Only canvases holding a graphic that catches the pointer can answer (no health bar holds one),
-    // and only the paths from their roots down to those graphics are placed. Kept between calls, so
-    // the ray of every frame allocates nothing.
-    static std::unordered_map<const GameObject*, const Canvas*> onPath;
-    static std::unordered_set<const Canvas*> catching;
+    // and only the paths from their roots down to those graphics are placed. A screen holds a few
+    // such graphics, so short lists kept between calls serve: the ray of a frame allocates nothing.
+    static std::vector<OnPath> path;
+    static std::vector<const Canvas*> catching;
     static std::vector<GameObject*> chain;
+    static std::vector<const Canvas*> roots;
     static std::vector<Placed> order;
-    onPath.clear();
+    path.clear();
     catching.clear();
     auto note = [&](const Component& graphic) {
         // Up to the first object already on a path (its root canvas is this one's too) or the top.
@@ -193,8 +218,8 @@ GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
         const Canvas* root = nullptr;
         size_t rootAt = 0;
         for (Transform* t = graphic.transform(); t; t = t->parent()) {
-            if (auto known = onPath.find(t->gameObject); known != onPath.end()) {
-                root = known->second;
+            if (const OnPath* known = FindOnPath(path, t->gameObject)) {
+                root = known->root;
                 rootAt = chain.size();
                 break;
             }
@@ -205,18 +230,39 @@ GameObject* UILayout::Raycast(Vector2 p, int sw, int sh) {
             }
         }
         if (!root) return;
-        catching.insert(root);
-        for (size_t i = 0; i < rootAt; ++i) onPath.emplace(chain[i], root);
+        if (std::find(catching.begin(), catching.end(), root) == catching.end()) catching.push_back(root);
+        if (rootAt == 0) {
+            // The graphic's object is on another graphic's path already.
+            for (OnPath& e : path)
+                if (e.obj == graphic.gameObject) e.graphic = true;
+            return;
+        }
+        for (size_t i = 0; i < rootAt; ++i) {
+            const Transform* up = chain[i]->transform()->parent();
+            path.push_back({chain[i], up ? up->gameObject : nullptr, root, i == 0});
+        }
     };
     for (const Image* img : Image::Live())
         if (img->raycastTarget) note(*img);
     for (const Text* txt : Text::Live())
         if (txt->raycastTarget) note(*txt);
     if (catching.empty()) return nullptr;
+    // Roots back to front: by sorting order, then in the order they came on.
+    roots.clear();
+    for (const Canvas* c : Canvas::Live()) {
+        if (std::find(catching.begin(), catching.end(), c) == catching.end()) continue;
+        auto at = roots.end();
+        while (at != roots.begin() && (*(at - 1))->sortingOrder > c->sortingOrder) --at;
+        roots.insert(at, c);
+    }
     // Each element is placed once, from its parent, not from the root up.
     order.clear();
-    for (GameObject* root : DrawOrderRoots(&catching)) CollectPlaced(*root, -1, sw, sh, order, &onPath);
+    for (const Canvas* c : roots) {
+        const OnPath* e = FindOnPath(path, c->gameObject);
+        CollectPlaced(*c->gameObject, e->graphic, -1, sw, sh, order, path);
+    }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!it->graphic) continue;
         GameObject* g = it->obj;
         const Image* img = g->GetComponent<Image>();
         const Text* txt = g->GetComponent<Text>();

@@ -79,6 +79,40 @@ TEST_F(SceneBuilderTest, ScenesExtendingATemplateSeeItsFileAsItIsNow) {
     EXPECT_FALSE(Engine::Get().LoadSceneNow("S")) << "a template gone from disk is not taken from memory";
 }
 
+// Within one load a template's chain is merged once for all the nodes extending it: what one node
+// changes stays that node's, and a node extending a template further up sees only that part.
+TEST_F(SceneBuilderTest, NodesExtendingOneChainEachGetTheirOwnMerge) {
+    Write("templates/Root.json", R"({"components": [{"type": "Part", "speed": 1, "label": "root"}],
+        "children": [{"name": "Wheel", "components": [{"type": "Part", "count": 4}]}]})");
+    Write("templates/Mid.json", R"({"extends": "@templates/Root", "components": [{"type": "Part", "speed": 2}],
+        "children": [{"name": "Roof"}]})");
+    Write("templates/Top.json", R"({"extends": "@templates/Mid", "components": [{"type": "Part", "label": "top"}]})");
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "extends": "@templates/Top", "children": [{"name": "Wheel", "components": [{"type": "Part", "count": 9}]}]},
+        {"name": "B", "extends": "@templates/Top", "components": [{"type": "Part", "speed": 7}], "children": [{"name": "Horn"}]},
+        {"name": "C", "extends": "@templates/Mid"},
+        {"name": "D", "extends": "@templates/Top"}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S")) << LogSink::Lines().back().text;
+    const struct {
+        const char* path;
+        float speed;
+        const char* label;
+        int wheelCount;
+        int children;
+    } want[] = {{"/A", 2, "top", 9, 2}, {"/B", 7, "top", 4, 3}, {"/C", 2, "root", 4, 2}, {"/D", 2, "top", 4, 2}};
+    for (const auto& w : want) {
+        GameObject* g = GameObject::Find(w.path);
+        ASSERT_NE(g, nullptr) << w.path;
+        EXPECT_EQ(g->GetComponent<Part>()->speed, w.speed) << w.path;
+        EXPECT_EQ(g->GetComponent<Part>()->label, w.label) << w.path;
+        EXPECT_EQ(g->transform()->Find("Wheel")->gameObject->GetComponent<Part>()->count, w.wheelCount) << w.path;
+        EXPECT_EQ(g->transform()->childCount(), w.children) << w.path;
+    }
+    Write("templates/Root.json", R"({"components": [{"type": "Part", "speed": 1, "label": "root2"}]})");
+    ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+    EXPECT_EQ(GameObject::Find("/C")->GetComponent<Part>()->label, "root2") << "the next load reads the chain again";
+}
+
 TEST_F(SceneBuilderTest, BadFilesNameFileObjectPathAndField) {
     struct Case { const char* scene; const char* expected; };
     Write("scenes/UnknownField.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Part", "sped": 1}]}]}]})");

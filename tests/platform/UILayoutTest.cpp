@@ -150,7 +150,7 @@ TEST_F(UILayoutTest, PointerFollowsEveryChangeOfTheLayout) {
     std::vector<GameObject*> nodes;
     for (int c = 0; c < 3; ++c) {
         GameObject* canvas = Make(std::string(1, 'C').append(std::to_string(c)));
-        canvas->AddComponent<Canvas>()->sortingOrder = c == 1 ? -1 : c;
+        canvas->AddComponent<Canvas>()->sortingOrder = c == 1 ? -1 : 0;  // the first and last tie
         nodes.push_back(canvas);
     }
     for (int i = 0; i < 60; ++i) {
