@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/BoxCollider.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -183,7 +182,7 @@ void PhysicsWorld::SyncTransforms() {
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) {
             const char* c = reinterpret_cast<const char*>(colliders_[i + 2 * kAhead]);
-            for (size_t line = 0; line < sizeof(BoxCollider); line += 64) __builtin_prefetch(c + line);
+            for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(c + line);
         }
         if (i + kAhead < n) {
             const Collider& c = *colliders_[i + kAhead];
