@@ -11,9 +11,10 @@
 
 namespace {
 // Segments of the round parts, and the share of the whole mesh's radius below which a part is
-// left out, per level.
-constexpr int kLevelSegments[MergedMeshCache::kLevels] = {MeshLibrary::kSegments, 12, 6};
-constexpr float kLevelDropShare[MergedMeshCache::kLevels] = {0, 0, 0.1f};
+// left out, per level. At the last, a part left out is at most a pixel or so across (a wheel's hub
+// and spoke): llvmpipe pays for each tiny triangle about as much as for a large one.
+constexpr int kLevelSegments[MergedMeshCache::kLevels] = {MeshLibrary::kSegments, 12, 6, 6};
+constexpr float kLevelDropShare[MergedMeshCache::kLevels] = {0, 0, 0.1f, 0.6f};
 
 struct MergedVertex {
     Vector3 position;
@@ -98,16 +99,19 @@ const MeshRenderer* MergedMeshCache::Mergeable(const GameObject& obj) {
     return r;
 }
 
-void MergedMeshCache::BeginView() {
-    ++view_;
+void MergedMeshCache::BeginFrame() {
+    ++frame_;
     builds_ = 0;
-    for (Entry* e : order_)
-        for (auto& b : e->batches) b.clear();
-    if (view_ % 64 != 0) return;
+    if (frame_ % 64 != 0) return;
     std::vector<Entry*> stale;
     for (Entry* e : order_)
-        if (e->lastUsed + kKeepViews < view_) stale.push_back(e);
+        if (e->lastUsed + kKeepFrames < frame_) stale.push_back(e);
     for (Entry* e : stale) Free(e);
+}
+
+void MergedMeshCache::ClearBatches() {
+    for (Entry* e : order_)
+        for (auto& b : e->batches) b.clear();
 }
 
 void MergedMeshCache::Begin() { parts_.clear(); }
@@ -122,20 +126,20 @@ void MergedMeshCache::Add(const GameObject& leaf, const MeshRenderer& renderer) 
 MergedMeshCache::Entry* MergedMeshCache::Finish() {
     const std::string_view key{reinterpret_cast<const char*>(parts_.data()), parts_.size() * sizeof(Part)};
     if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second->lastUsed = view_;
+        it->second->lastUsed = frame_;
         return it->second.get();
     }
-    if (builds_ >= kBuildsPerView) return nullptr;
+    if (builds_ >= kBuildsPerFrame) return nullptr;
     if (order_.size() >= kMaxEntries) {
         Entry* oldest = *std::min_element(order_.begin(), order_.end(),
                                           [](const Entry* a, const Entry* b) { return a->lastUsed < b->lastUsed; });
-        if (oldest->lastUsed == view_) return nullptr;
+        if (oldest->lastUsed == frame_) return nullptr;
         Free(oldest);
     }
     ++builds_;
     auto entry = std::make_unique<Entry>();
     entry->parts = parts_;
-    entry->lastUsed = view_;
+    entry->lastUsed = frame_;
     Vector3 lo{1e30f}, hi{-1e30f};
     std::vector<Placed> placed;
     for (const Part& p : parts_) {
@@ -166,11 +170,19 @@ const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int level) {
     MeshLibrary::Gpu& g = entry.levels[level];
     if (g.vao) return g;
     const int segments = kLevelSegments[level];
+    std::vector<Placed> all;
+    float largest = 0;
+    for (const Part& p : entry.parts) {
+        all.push_back(Place(p, segments));
+        largest = std::max(largest, all.back().radius);
+    }
     std::vector<Placed> placed;
     std::vector<Container> containers;
-    for (const Part& p : entry.parts) {
-        Placed part = Place(p, segments);
-        if (part.radius < kLevelDropShare[level] * entry.radius) continue;
+    for (size_t i = 0; i < entry.parts.size(); ++i) {
+        const Part& p = entry.parts[i];
+        Placed& part = all[i];
+        // The largest part always stays, so that no group vanishes.
+        if (part.radius < kLevelDropShare[level] * entry.radius && part.radius < largest) continue;
         const std::string& name = MeshLibrary::Names()[p.mesh];
         if (name == "box" || name == "cylinder") {
             const float r = 0.5f * std::cos(Mathf::PI / segments) - 1e-3f;

@@ -20,14 +20,14 @@ class MeshRenderer;
 // part instead of an instance per box. A mesh is found by what its leaves look like (primitive,
 // local pose, material), so every copy of a template shares one, and a leaf that changes (a hurt
 // flash) finds or builds another. Each mesh has levels of detail for when it is small on screen:
-// round parts with fewer segments, and at the last level no parts below a pixel. The merged
+// round parts with fewer segments, and at the last levels no parts below a pixel or so. The merged
 // meshes drop faces buried inside another part and have every triangle facing out, so they are
 // drawn with back faces culled.
 class MergedMeshCache {
 public:
-    static constexpr int kLevels = 3;
+    static constexpr int kLevels = 4;
     // The smallest projected radius, in pixels, at which a level is used; below the last, the last.
-    static constexpr float kLevelMinPixels[kLevels] = {24, 8, 0};
+    static constexpr float kLevelMinPixels[kLevels] = {24, 8, 2, 0};
 
     // One leaf as it looks; plain 4-byte fields so that keys compare bytewise.
     struct Part {
@@ -60,10 +60,12 @@ public:
     // A leaf that can go into its parent's merged mesh: no children and nothing but an enabled,
     // opaque, lit, untextured renderer; its renderer, or nullptr.
     static const MeshRenderer* Mergeable(const GameObject& obj);
-    // Once per camera view: empties the batches, frees meshes unused for a while, renews the budget.
-    void BeginView();
+    // Once per frame, before any Finish: frees meshes unused for a while, renews the budget.
+    void BeginFrame();
+    // Once per camera view: empties the batches.
+    void ClearBatches();
     // Starts the key of a group, adds its leaves, and finds its entry. Nullptr when a new mesh would
-    // be needed and this view has built its share already (or every mesh is in use); the caller
+    // be needed and this frame has built its share already (or every mesh is in use); the caller
     // then draws the leaves one by one.
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
@@ -78,8 +80,8 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
         using is_transparent = void;
     };
-    static constexpr int kBuildsPerView = 16;
-    static constexpr uint64_t kKeepViews = 600;
+    static constexpr int kBuildsPerFrame = 16;
+    static constexpr uint64_t kKeepFrames = 600;
     // Leaves that change every frame must not pile up meshes: past this many, the least recently
     // used one goes, and while every one is in use the group draws part by part.
     static constexpr size_t kMaxEntries = 256;
@@ -89,6 +91,6 @@ private:
     std::vector<Part> parts_;
     std::unordered_map<std::string, std::unique_ptr<Entry>, Key, std::equal_to<>> entries_;
     std::vector<Entry*> order_;
-    uint64_t view_ = 0;
+    uint64_t frame_ = 0;
     int builds_ = 0;
 };

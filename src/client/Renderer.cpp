@@ -24,6 +24,7 @@ void Renderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     ui_.Prepare();
+    scene_.BeginFrame();
     Camera* main = Camera::main();
     SceneRenderer::View view;
     if (main) {

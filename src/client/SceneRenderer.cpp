@@ -266,21 +266,19 @@ bool SceneRenderer::CastsBlobShadow(const GameObject& root) {
     return LayerTable::Get().GroupNamed("blobShadows").Has(root.layer, root.tag);
 }
 
-void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit) {
-    const auto planes = FrustumPlanes(viewProjection);
-    for (auto& b : buckets_) b.clear();
-    shadows_.clear();
+void SceneRenderer::Walk() {
+    records_.clear();
     roots_.clear();
     stack_.clear();
     cameras_.clear();
-    merged_.BeginView();
-    float groundY = 0;
+    merged_.BeginFrame();
+    groundY_ = 0;
     const LayerTable::Group& ground = LayerTable::Get().GroupNamed("ground");
     // The live scenes, without a list made each frame.
     for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene()})
         for (GameObject* root : s->Roots()) {
             if (!root->activeInHierarchy()) continue;
-            if (ground.Has(root->layer, root->tag) && s == &Engine::Get().ActiveScene()) groundY = root->transform()->position().y;
+            if (ground.Has(root->layer, root->tag) && s == &Engine::Get().ActiveScene()) groundY_ = root->transform()->position().y;
             int shadowRoot = -1;
             if (CastsBlobShadow(*root)) {
                 shadowRoot = static_cast<int>(roots_.size());
@@ -288,14 +286,13 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, fl
             }
             stack_.push_back({root, Matrix4x4(1.0f), shadowRoot});
         }
-    const LayerMask mask{cullingMask};
     while (!stack_.empty()) {
         const Item item = stack_.back();
         stack_.pop_back();
         if (!item.obj->activeInHierarchy()) continue;
         const Transform& t = *item.obj->transform();
         const Matrix4x4 world = item.parent * LocalMatrix(t);
-        const bool merged = CollectMerged(t, world, item.shadowRoot, mask, planes, viewProjection, pixelsPerUnit);
+        const bool merged = WalkMerged(t, world, item.shadowRoot);
         const auto& children = t.children();
         for (size_t i = 0; i < children.size(); ++i)
             if (!merged || !mergedLeaf_[i]) stack_.push_back({children[i]->gameObject, world, item.shadowRoot});
@@ -305,40 +302,14 @@ void SceneRenderer::Collect(int cullingMask, const Matrix4x4& viewProjection, fl
             if (!r) r = ComponentQuery::As<MeshRenderer>(c.get());
             if (Camera* cam = ComponentQuery::As<Camera>(c.get())) cameras_.push_back(cam);
         }
-        if (!r || !r->enabled() || !mask.Contains(item.obj->layer)) continue;
-        const Material& m = r->material;
-        const bool transparent = m.color.a < 0.999f;
-        const int mesh = MeshLibrary::IndexOf(r->mesh);
-        const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
-                                      glm::length(Vector3(world[2]))});
-        const bool visible = SphereVisible(planes, Vector3(world[3]), kMeshRadius[mesh] * scale);
-        if (visible)
-            buckets_[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
-                          {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
-                          {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
-        if (item.shadowRoot >= 0 && r->castShadows) AddToFootprint(roots_[item.shadowRoot], world);
+        const int layer = item.obj->layer;
+        if (!r || !r->enabled() || layer < 0 || layer >= 32) continue;
+        records_.push_back({world, r, nullptr, &t, item.shadowRoot, 1u << layer});
     }
-    for (const RootShadow& rs : roots_) {
-        if (rs.halfX <= 0 || rs.halfZ <= 0 || !mask.Contains(rs.root->layer)) continue;
-        const Transform& rt = *rs.root->transform();
-        const Vector3 p = rt.localPosition;
-        const float fade = std::clamp(1.0f - std::max(0.0f, p.y - groundY) / 6.0f, 0.0f, 1.0f);
-        if (fade <= 0) continue;
-        const Vector3 scale = rt.localScale;
-        const Vector3 fwd = rt.forward();
-        Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY + 0.03f, p.z));
-        m = glm::rotate(m, std::atan2(fwd.x, fwd.z), Vector3(0, 1, 0));
-        m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
-        const Vector2 size{rs.halfX * 3.2f * scale.x, rs.halfZ * 2.8f * scale.z};
-        if (!SphereVisible(planes, Vector3(p.x, groundY, p.z), 0.71f * std::max(size.x, size.y))) continue;
-        m = glm::scale(m, Vector3(size, 1));
-        shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
-    }
+    walked_ = true;
 }
 
-bool SceneRenderer::CollectMerged(const Transform& t, const Matrix4x4& world, int shadowRoot, LayerMask mask,
-                                  const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection,
-                                  float pixelsPerUnit) {
+bool SceneRenderer::WalkMerged(const Transform& t, const Matrix4x4& world, int shadowRoot) {
     const auto& children = t.children();
     if (!mergeLeaves || children.size() < 2) return false;
     // A mirrored group would face its triangles inwards.
@@ -346,29 +317,89 @@ bool SceneRenderer::CollectMerged(const Transform& t, const Matrix4x4& world, in
     mergedLeaf_.assign(children.size(), 0);
     merged_.Begin();
     int leaves = 0;
+    uint32_t layers = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         const GameObject& g = *children[i]->gameObject;
-        if (!g.activeInHierarchy() || !mask.Contains(g.layer)) continue;
+        if (!g.activeInHierarchy() || g.layer < 0 || g.layer >= 32) continue;
         const MeshRenderer* r = MergedMeshCache::Mergeable(g);
         if (!r) continue;
         merged_.Add(g, *r);
         mergedLeaf_[i] = 1;
+        layers |= 1u << g.layer;
         ++leaves;
     }
     if (leaves < 2) return false;
     MergedMeshCache::Entry* entry = merged_.Finish();
     if (!entry) return false;
-    if (shadowRoot >= 0)
-        for (const Matrix4x4& part : entry->shadowParts) AddToFootprint(roots_[shadowRoot], world * part);
-    const Vector3 centre{world * Vector4(entry->centre, 1)};
+    records_.push_back({world, nullptr, entry, &t, shadowRoot, layers});
+    return true;
+}
+
+void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit) {
+    const auto planes = FrustumPlanes(viewProjection);
+    for (auto& b : buckets_) b.clear();
+    shadows_.clear();
+    merged_.ClearBatches();
+    for (RootShadow& rs : roots_) rs.halfX = rs.halfZ = 0;
+    const auto outside = ~static_cast<uint32_t>(cullingMask);
+    for (const Record& d : records_) {
+        if (!d.entry) {
+            if (!(d.layers & outside)) AddPlain(*d.renderer, d.world, d.shadowRoot, planes);
+        } else if (d.layers & outside) {
+            // This view leaves some of the group's layers out: the others are drawn one by one.
+            for (const Transform* leaf : d.group->children()) {
+                const GameObject& g = *leaf->gameObject;
+                if (!g.activeInHierarchy() || !LayerMask{cullingMask}.Contains(g.layer)) continue;
+                if (const MeshRenderer* r = MergedMeshCache::Mergeable(g)) AddPlain(*r, d.world * LocalMatrix(*leaf), d.shadowRoot, planes);
+            }
+        } else {
+            AddMerged(*d.entry, d.world, d.shadowRoot, planes, viewProjection, pixelsPerUnit);
+        }
+    }
+    for (const RootShadow& rs : roots_) {
+        if (rs.halfX <= 0 || rs.halfZ <= 0 || !LayerMask{cullingMask}.Contains(rs.root->layer)) continue;
+        const Transform& rt = *rs.root->transform();
+        const Vector3 p = rt.localPosition;
+        const float fade = std::clamp(1.0f - std::max(0.0f, p.y - groundY_) / 6.0f, 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        const Vector3 scale = rt.localScale;
+        const Vector3 fwd = rt.forward();
+        Matrix4x4 m = glm::translate(Matrix4x4(1.0f), Vector3(p.x, groundY_ + 0.03f, p.z));
+        m = glm::rotate(m, std::atan2(fwd.x, fwd.z), Vector3(0, 1, 0));
+        m = glm::rotate(m, Mathf::PI / 2, Vector3(1, 0, 0));
+        const Vector2 size{rs.halfX * 3.2f * scale.x, rs.halfZ * 2.8f * scale.z};
+        if (!SphereVisible(planes, Vector3(p.x, groundY_, p.z), 0.71f * std::max(size.x, size.y))) continue;
+        m = glm::scale(m, Vector3(size, 1));
+        shadows_.push_back({m, {0, 0, 0, 0.55f * fade}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
+    }
+}
+
+void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int shadowRoot,
+                             const std::array<Vector4, 6>& planes) {
+    const Material& m = r.material;
+    const bool transparent = m.color.a < 0.999f;
+    const int mesh = MeshLibrary::IndexOf(r.mesh);
     const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
                                   glm::length(Vector3(world[2]))});
-    const float radius = entry->radius * scale;
-    if (!SphereVisible(planes, centre, radius)) return true;
+    if (SphereVisible(planes, Vector3(world[3]), kMeshRadius[mesh] * scale))
+        buckets_[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
+                      {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
+                      {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
+    if (shadowRoot >= 0 && r.castShadows) AddToFootprint(roots_[shadowRoot], world);
+}
+
+void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot,
+                              const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection, float pixelsPerUnit) {
+    if (shadowRoot >= 0)
+        for (const Matrix4x4& part : entry.shadowParts) AddToFootprint(roots_[shadowRoot], world * part);
+    const Vector3 centre{world * Vector4(entry.centre, 1)};
+    const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                  glm::length(Vector3(world[2]))});
+    const float radius = entry.radius * scale;
+    if (!SphereVisible(planes, centre, radius)) return;
     const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
     const int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);
-    entry->batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
-    return true;
+    entry.batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
 }
 
 void SceneRenderer::AddToFootprint(RootShadow& rs, const Matrix4x4& world) {
@@ -454,8 +485,9 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Pr
     stats.instances += static_cast<int>(items.size());
 }
 
+void SceneRenderer::BeginFrame() { walked_ = false; }
+
 void SceneRenderer::Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats) {
-    collected_ = false;
     ViewportOf(camera, width, height, view.viewport);
     const int* vp = view.viewport;
     if (vp[2] <= 0 || vp[3] <= 0) return;
@@ -490,8 +522,9 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
 
     const Matrix4x4 vpm = view.projection * view.view;
     // A unit sphere's radius on screen, in pixels, times its depth.
-    Collect(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
-    collected_ = true;
+    // One walk of the scene serves every camera of the frame.
+    if (!walked_) Walk();
+    Cull(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     SetViewUniforms(view, vpm);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());
     auto drawPass = [&](bool transparent) {

@@ -15,6 +15,7 @@ class Camera;
 class Transform;
 class GameObject;
 class Light;
+class MeshRenderer;
 
 // Draws the 3D scene as one camera sees it: sky, instanced meshes grouped by mesh, texture
 // and shading mode (colours, emission and texture offsets travel per instance, so a
@@ -42,11 +43,13 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
+    // The scene may have changed: the frame's first Render walks it again.
+    void BeginFrame();
     // Draws into the camera's viewport of a framebuffer of the given size; fills view.
     void Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats);
 
-    // The cameras of the live objects as the last Render walked them; nullptr when it drew nothing.
-    const std::vector<Camera*>* cameras() const { return collected_ ? &cameras_ : nullptr; }
+    // The cameras of the live objects as this frame's walk found them; nullptr before it walked.
+    const std::vector<Camera*>* cameras() const { return walked_ ? &cameras_ : nullptr; }
 
     // The pixel rectangle of a camera's normalised viewport.
     static void ViewportOf(const Camera& camera, int width, int height, int out[4]);
@@ -56,12 +59,16 @@ private:
     enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, kPrograms };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     struct RootShadow;
-    // Fills the buckets, the merged meshes' batches and the blob shadows from the live scenes.
-    void Collect(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit);
-    // Draws an object's plain leaf children as one merged mesh; false when they are not merged, and
+    // Lists what the live scenes draw, with world matrices, once per frame for all cameras.
+    void Walk();
+    // Lists an object's plain leaf children as one merged mesh; false when they are not merged, and
     // mergedLeaf_ marks the children that were.
-    bool CollectMerged(const Transform& t, const Matrix4x4& world, int shadowRoot, LayerMask mask,
-                       const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection, float pixelsPerUnit);
+    bool WalkMerged(const Transform& t, const Matrix4x4& world, int shadowRoot);
+    // Fills the buckets, the merged meshes' batches and the blob shadows for one camera.
+    void Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit);
+    void AddPlain(const MeshRenderer& renderer, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes);
+    void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes,
+                   const Matrix4x4& viewProjection, float pixelsPerUnit);
     static void AddToFootprint(RootShadow& rs, const Matrix4x4& world);
     static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
@@ -89,8 +96,20 @@ private:
         Matrix4x4 inverse;
         float halfX, halfZ;
     };
+    // What the walk found: a renderer, or a group of leaves merged into entry; layers has a bit
+    // for each layer drawn.
+    struct Record {
+        Matrix4x4 world;
+        const MeshRenderer* renderer;
+        MergedMeshCache::Entry* entry;
+        const Transform* group;
+        int shadowRoot;
+        uint32_t layers;
+    };
     std::vector<Item> stack_;
+    std::vector<Record> records_;
     std::vector<Camera*> cameras_;
-    bool collected_ = false;
+    bool walked_ = false;
+    float groundY_ = 0;
     std::vector<RootShadow> roots_;
 };

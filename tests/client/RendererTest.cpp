@@ -143,6 +143,46 @@ TEST_F(RendererTest, InsetCameraDrawsIntoItsCornerAfterTheMainView) {
     EXPECT_GT(side.g, side.r);
 }
 
+// Both cameras share one walk of the scene: a group merged for the main view still leaves out,
+// in an inset that does not show one of its layers, just the leaf on that layer.
+TEST_F(RendererTest, AnInsetWithoutOneLayerOfAMergedGroupDrawsTheOtherLeaves) {
+    BuildScene();
+    GameObject* crate = Make("Crate");
+    crate->transform()->localPosition = {0, 2, 8};
+    auto leaf = [&](const char* name, float x, Color color) {
+        GameObject* g = Make(name, crate->transform());
+        g->transform()->localPosition = {x, 0, 0};
+        g->transform()->localScale = {2, 1, 2};
+        auto* r = g->AddComponent<MeshRenderer>();
+        r->material.color = color;
+        r->material.smoothness = 0;
+        return g;
+    };
+    leaf("Left", -1, {1, 1, 0, 1});
+    leaf("Right", 1, {0, 0, 1, 1})->layer = LayerMask::NameToLayer("Minimap");
+    GameObject* rig = Make("MinimapCamera");
+    rig->transform()->localPosition = {0, 40, 8};
+    rig->transform()->SetEulerAngles({90, 0, 0});
+    auto* mini = rig->AddComponent<Camera>();
+    mini->orthographic = true;
+    mini->orthographicSize = 6;
+    mini->rect = {0.75f, 0.7f, 0.25f, 0.3f};
+    mini->cullingMask.value &= ~(1 << LayerMask::NameToLayer("Minimap"));
+    Step(1);
+    RenderFrame();
+    const Color mainRight = PixelAt(camera->WorldToScreenPoint({1, 2.5f, 8}, kWidth, kHeight));
+    EXPECT_GT(mainRight.b, 0.5f) << "the main view shows the whole group";
+    EXPECT_LT(mainRight.r, 0.3f);
+    const Color left = PixelAt(mini->WorldToScreenPoint({-1, 2.5f, 8}, kWidth, kHeight));
+    EXPECT_GT(left.r, 0.6f);
+    EXPECT_GT(left.g, 0.6f);
+    EXPECT_LT(left.b, 0.3f);
+    // Where the right leaf was, the inset sees the car under it.
+    const Color right = PixelAt(mini->WorldToScreenPoint({0.5f, 2.5f, 8}, kWidth, kHeight));
+    EXPECT_GT(right.r, 0.5f);
+    EXPECT_LT(right.b, 0.3f);
+}
+
 TEST_F(RendererTest, ParticleBurstsFollowPlayCount) {
     BuildScene();
     GameObject* fx = Make("Hit");
