@@ -209,7 +209,8 @@ bool ZelvoCar::FeelerTouches(Vector3 origin, Vector3 forward) const {
     RaycastHit hit;
     if (!Physics::Raycast(origin, forward * detectDistance, detectDistance, Physics::AllLayers, hit)) return false;
     GameObject* other = hit.collider->gameObject;
-    return other->GetComponent<ZelvoObstacle>() || other->GetComponent<ZelvoCar>();
+    // A car's own script sits right after its transform: asking for it first reads less of the other car.
+    return other->GetComponent<ZelvoCar>() || other->GetComponent<ZelvoObstacle>();
 }
 
 float ZelvoCar::ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up) const {

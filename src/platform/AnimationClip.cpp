@@ -1,6 +1,7 @@
 #include "platform/AnimationClip.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
@@ -18,9 +19,16 @@ void AnimationClip::Sample(Transform& target, float t) const {
     const float u = span > 0 ? Mathf::Clamp01((t - a.time) / span) : 1.0f;
     if (animatePosition) target.localPosition = glm::mix(a.position, b.position, u);
     if (animateRotation) {
-        target.SetLocalEulerAngles({Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
-                                    Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
-                                    Mathf::LerpAngle(a.rotation.z, b.rotation.z, u)});
+        const Vector3 euler(Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
+                            Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
+                            Mathf::LerpAngle(a.rotation.z, b.rotation.z, u));
+        // Compared bit for bit, so -0 and NaN angles get their own quaternion.
+        if (!hasLast_ || std::memcmp(&euler, &lastEuler_, sizeof euler) != 0) {
+            lastEuler_ = euler;
+            lastRotation_ = EulerToQuaternion(euler);
+            hasLast_ = true;
+        }
+        target.localRotation = lastRotation_;
     }
     if (animateScale) target.localScale = glm::mix(a.scale, b.scale, u);
 }

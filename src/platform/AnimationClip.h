@@ -30,4 +30,10 @@ struct AnimationClip {
     void Sample(Transform& target, float t) const;
 
     static void Describe(Fields<AnimationClip>& f);
+
+private:
+    // Clips mostly hold a rotation for a while: the last angles written and their quaternion.
+    mutable Vector3 lastEuler_{0, 0, 0};
+    mutable Quaternion lastRotation_{1, 0, 0, 0};
+    mutable bool hasLast_ = false;
 };

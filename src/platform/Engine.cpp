@@ -146,10 +146,14 @@ void Engine::RunFixedSteps() {
 void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
-    // The components and their objects lie scattered over the heap: ask for them a few ahead.
+    // The components and their objects lie scattered over the heap: ask for them a few ahead,
+    // a component's first lines (where the fields its callback reads mostly lie) and its object.
     constexpr size_t kAhead = 8;
+    constexpr int kLines = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        if (i + kAhead < n)
+            if (const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]))
+                for (int line = 0; line < kLines; ++line) __builtin_prefetch(ahead + 64 * line);
         if (i + kAhead / 2 < n)
             if (const Component* soon = list[i + kAhead / 2]) __builtin_prefetch(soon->gameObject);
         Component* c = list[i];
