@@ -58,9 +58,7 @@ void ColliderGrid::NextQuery() {
     query_ = 1;
 }
 
-
-void ColliderGrid::Rebuild(std::vector<Collider::Volume> volumes) {
-    volumes_ = std::move(volumes);
+void ColliderGrid::FillCells() {
     const size_t n = volumes_.size();
     wide_.clear();
     entries_.clear();
@@ -71,7 +69,8 @@ void ColliderGrid::Rebuild(std::vector<Collider::Volume> volumes) {
     nx_ = nz_ = 0;
 
     // Which boxes go into cells, and the ground they cover.
-    std::vector<Entry> placed;
+    std::vector<Entry>& placed = placed_;
+    placed.clear();
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
         Entry e{static_cast<uint32_t>(i), {}};
@@ -104,6 +103,7 @@ void ColliderGrid::Rebuild(std::vector<Collider::Volume> volumes) {
     eachCell([&](size_t c, const Entry&) { ++start_[c + 1]; });
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     entries_.resize(start_[cells]);
-    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    std::vector<uint32_t>& fill = fill_;
+    fill.assign(start_.begin(), start_.end() - 1);
     eachCell([&](size_t c, const Entry& e) { entries_[fill[c]++] = e; });
 }

@@ -20,9 +20,14 @@ public:
         Vector3 max{0, 0, 0};
     };
 
-    // Items are numbered by their place in `volumes`; planes stay out. A query hands each item's
-    // volume along, so the exact test needs no look at the collider itself.
-    void Rebuild(std::vector<Collider::Volume> volumes);
+    // Items are numbered 0 to count - 1, volumeOf(item) giving each one's volume; planes stay out. A
+    // query hands each item's volume along, so the exact test needs no look at the collider itself.
+    template <class VolumeOf>
+    void Rebuild(size_t count, VolumeOf volumeOf) {
+        volumes_.resize(count);
+        for (size_t i = 0; i < count; ++i) volumes_[i] = volumeOf(i);
+        FillCells();
+    }
     // An item's new volume, kept beside the cells until the next rebuild: with few colliders moving, a
     // rebuild per frame costs more than testing the moved ones on every query. False once so many
     // moved that a rebuild pays again; the item is then left as it was.
@@ -62,6 +67,8 @@ private:
     int32_t CellX(float x) const { return CellOf(x, 0); }
     int32_t CellZ(float z) const { return CellOf(z, 1); }
     int32_t CellOf(float v, int axis) const;
+    // Puts volumes_ into the cells.
+    void FillCells();
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
     // Starts a query: every item may be reported again.
     void NextQuery();
@@ -87,6 +94,9 @@ private:
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
+    // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
+    std::vector<Entry> placed_;
+    std::vector<uint32_t> fill_;
     uint32_t query_ = 0;
 };
 

@@ -13,6 +13,8 @@ constexpr int32_t kWideCells = 8;
 // Cells per box at most, so a few far-apart boxes do not make a huge grid.
 constexpr float kCellsPerBox = 4;
 constexpr float kMinCell = 1;
+// Up to this many proxies, testing every pair costs less than placing them in cells.
+constexpr size_t kFewProxies = 48;
 }  // namespace
 
 PhysicsBroadphase::PhysicsBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
@@ -90,8 +92,18 @@ void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         }
     } parted(boxes_);
     cache_->processAllOverlappingPairs(&parted, dispatcher);
+    if (proxies_.size() <= kFewProxies) {
+        PairEvery();
+        return;
+    }
     Place();
     FindPairs();
+}
+
+void PhysicsBroadphase::PairEvery() {
+    for (size_t i = 0; i < proxies_.size(); ++i)
+        for (size_t j = i + 1; j < proxies_.size(); ++j)
+            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
 }
 
 int32_t PhysicsBroadphase::Cell(float v, int axis) const {

@@ -60,6 +60,8 @@ private:
     // Puts the boxes into cells; those too wide or too far out go to loose_, those not a number nowhere.
     void Place();
     void FindPairs();
+    // A box that is not a number overlaps nothing, so every pair can be tested as it is.
+    void PairEvery();
     int32_t Cell(float v, int axis) const;
 
     std::unique_ptr<btHashedOverlappingPairCache> cache_;

@@ -62,6 +62,10 @@ bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
     return true;
 }
 
+size_t HashOf(const std::pair<uint64_t, uint64_t>& key) {
+    return static_cast<size_t>((key.first * 0x9E3779B97F4A7C15ull) ^ (key.second * 0xC2B2AE3D27D4EB4Full));
+}
+
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
     return {origin + unitDirection * distance, normal, distance, &c, c.transform()};
 }
@@ -171,7 +175,24 @@ std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c
 // ---- following the transforms -----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : colliders_) Sync(*c);
+    // The colliders, their transforms and Bullet objects lie scattered over the heap, and each step
+    // looks at all of them: they are asked for a few turns ahead, so their loads overlap.
+    constexpr size_t kAhead = 6;
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const char* c = reinterpret_cast<const char*>(colliders_[i + 2 * kAhead]);
+            for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(c + line);
+        }
+        if (i + kAhead < n) {
+            const Collider& c = *colliders_[i + kAhead];
+            __builtin_prefetch(c.ownTransform_);
+            __builtin_prefetch(reinterpret_cast<const char*>(c.ownTransform_) + 64);
+            __builtin_prefetch(c.object_.get());
+            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64);
+        }
+        Sync(*colliders_[i]);
+    }
 }
 
 void PhysicsWorld::Sync(Collider& c) {
@@ -213,6 +234,7 @@ template <class Found>
 void PhysicsWorld::PlaneContacts(Found found) const {
     for (Collider* plane : planes_) {
         const btTransform& planePose = plane->object_->getWorldTransform();
+        const btTransform planeInverse = planePose.inverse();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
         for (size_t i = 0; i < probes_.size(); ++i) {
@@ -220,10 +242,10 @@ void PhysicsWorld::PlaneContacts(Found found) const {
             // Solids pair only with triggers; two planes never touch.
             if (p.plane) continue;
             if (!plane->syncedTrigger_ && !p.trigger) continue;
-            // As Bullet's convex-plane contact: the convex's deepest point below the plane.
-            const btTransform planeInConvex = p.pose.inverse() * planePose;
-            const btTransform convexInPlane = planePose.inverse() * p.pose;
-            const btVector3 toward = planeInConvex.getBasis() * -normal;
+            // As Bullet's convex-plane contact: the convex's deepest point below the plane. Only the turn
+            // of the plane in the convex's frame is needed, the basis of (convex pose)^-1 * plane pose.
+            const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
+            const btTransform convexInPlane = planeInverse * p.pose;
             // A box's support as the box shape finds it, without a call into its object.
             const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
                                                         btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
@@ -234,6 +256,26 @@ void PhysicsWorld::PlaneContacts(Found found) const {
     }
 }
 
+void PhysicsWorld::IndexOverlaps() {
+    size_t size = 16;
+    while (size < overlaps_.size() * 2) size *= 2;
+    keyTable_.assign(size, 0);
+    stillFound_.assign(overlaps_.size(), 0);
+    for (size_t i = 0; i < overlaps_.size(); ++i) {
+        if (overlaps_[i].gone) continue;
+        size_t at = HashOf(overlaps_[i].key) & (size - 1);
+        while (keyTable_[at] != 0) at = (at + 1) & (size - 1);
+        keyTable_[at] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+size_t PhysicsWorld::FindOverlap(const PairKey& key) const {
+    const size_t mask = keyTable_.size() - 1;
+    for (size_t at = HashOf(key) & mask; keyTable_[at] != 0; at = (at + 1) & mask)
+        if (overlaps_[keyTable_[at] - 1].key == key) return keyTable_[at] - 1;
+    return overlaps_.size();
+}
+
 void PhysicsWorld::Step() {
     // The syncing keeps every box up to date: the world's own pass over all of them is not needed.
     SyncTransforms();
@@ -241,12 +283,18 @@ void PhysicsWorld::Step() {
     dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), world_->getDispatchInfo(),
                                            dispatcher_.get());
 
+    // A found overlap either goes on from the last step, looked up by its key, or is new; only the
+    // new ones are sorted before the two key-ordered lists are merged.
+    IndexOverlaps();
     found_.clear();
     auto overlapping = [&](Collider* a, Collider* b) {
         if (!a->syncedTrigger_ && !b->syncedTrigger_) return;
         if (Leaving(*a) || Leaving(*b)) return;
         if (a->serial_ > b->serial_) std::swap(a, b);
-        found_.push_back({{a->serial_, b->serial_}, a, b});
+        const PairKey key{a->serial_, b->serial_};
+        const size_t old = FindOverlap(key);
+        if (old < overlaps_.size()) stillFound_[old] = 1;
+        else found_.push_back({key, a, b});
     };
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
@@ -260,29 +308,34 @@ void PhysicsWorld::Step() {
     found_.erase(std::unique(found_.begin(), found_.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
                  found_.end());
 
-    // Both lists in key order: a found overlap keeps what its sides were told; one no longer found
-    // ends, except that a collider about to be destroyed makes no new contacts and keeps its old ones
-    // quietly: the other party is told OnTriggerExit when it leaves play.
+    // Both lists in key order: an overlap found again keeps what its sides were told; one no longer
+    // found ends, except that a collider about to be destroyed makes no new contacts and keeps its old
+    // ones quietly: the other party is told OnTriggerExit when it leaves play.
     pendingExits_.clear();
     next_.clear();
     current_.clear();  // place in next_, began this step
-    auto old = overlaps_.begin();
+    size_t old = 0;
     auto skipGone = [&] {
-        while (old != overlaps_.end() && old->gone) ++old;
+        while (old < overlaps_.size() && overlaps_[old].gone) ++old;
     };
-    auto endOld = [&] {
-        if (Leaving(*old->a) || Leaving(*old->b)) next_.push_back(*old);
-        else pendingExits_.push_back({*old});
+    auto takeOld = [&] {
+        const Overlap& o = overlaps_[old];
+        if (stillFound_[old]) {
+            current_.emplace_back(next_.size(), false);
+            next_.push_back(o);
+        } else if (Leaving(*o.a) || Leaving(*o.b)) {
+            next_.push_back(o);
+        } else {
+            pendingExits_.push_back({o});
+        }
         ++old;
     };
     for (const Overlap& f : found_) {
-        for (skipGone(); old != overlaps_.end() && old->key < f.key; skipGone()) endOld();
-        const bool began = old == overlaps_.end() || old->key != f.key;
-        current_.emplace_back(next_.size(), began);
-        next_.push_back(began ? f : *old);
-        if (!began) ++old;
+        for (skipGone(); old < overlaps_.size() && overlaps_[old].key < f.key; skipGone()) takeOld();
+        current_.emplace_back(next_.size(), true);
+        next_.push_back(f);
     }
-    for (skipGone(); old != overlaps_.end(); skipGone()) endOld();
+    for (skipGone(); old < overlaps_.size(); skipGone()) takeOld();
     overlaps_.swap(next_);
 
     // Callbacks may disable colliders or deactivate objects: every event checks the state it needs.
@@ -321,12 +374,14 @@ void PhysicsWorld::Deliver(PendingExit& exit) {
 
 void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Overlap* whileOverlapping) {
     // Like the engine the game was made for, disabled components hear trigger callbacks too.
+    // Only a callback can take the object out of play or end the overlap, so that is checked before
+    // each listener is told.
     const auto& components = obj.Components();
     for (size_t i = 0; i < components.size(); ++i) {
-        if (!InPlay(obj)) return;
-        if (whileOverlapping && whileOverlapping->gone) return;
         Component* c = components[i].get();
         if (!(c->Type().callbacks & kCbTrigger) || c->IsDestroyPending()) continue;
+        if (!InPlay(obj)) return;
+        if (whileOverlapping && whileOverlapping->gone) return;
         switch (event) {
             case Event::Enter: c->OnTriggerEnter(other); break;
             case Event::Stay: c->OnTriggerStay(other); break;
@@ -340,9 +395,7 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
 ColliderGrid& PhysicsWorld::Grid() {
     if (!gridDirty_) return grid_;
     gridDirty_ = false;
-    std::vector<Collider::Volume> volumes(colliders_.size());
-    for (size_t i = 0; i < colliders_.size(); ++i) volumes[i] = colliders_[i]->synced_;
-    grid_.Rebuild(std::move(volumes));
+    grid_.Rebuild(colliders_.size(), [&](size_t i) -> const Collider::Volume& { return colliders_[i]->synced_; });
     return grid_;
 }
 
@@ -353,12 +406,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    // The volume's own tests first: most candidates are missed, and their objects need no look. The
+    // origin rule only matters for a hit.
     auto visit = [&](Collider& c, const Collider::Volume& v) {
-        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || !InMask(c, layerMask)) return;
+        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || v.Contains(origin) || !InMask(c, layerMask))
+            return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
@@ -380,10 +434,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
     auto visit = [&](Collider& c, const Collider::Volume& v) {
-        if (v.Contains(origin)) return;
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && InMask(c, layerMask))
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin) && InMask(c, layerMask))
             hits.push_back(MakeHit(c, origin, unit, distance, normal));
     };
     Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {

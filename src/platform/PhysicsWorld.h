@@ -95,7 +95,14 @@ private:
     // the callbacks of a step can hold on to their places.
     std::vector<Overlap> overlaps_;
     std::vector<PendingExit> pendingExits_;
-    // The step's scratch lists, kept for their capacity.
+    // The last step's overlaps by key (open addressing, place + 1, 0 when empty); the place of the
+    // overlap found there, or overlaps_.size().
+    void IndexOverlaps();
+    size_t FindOverlap(const PairKey& key) const;
+    std::vector<uint32_t> keyTable_;
+    std::vector<uint8_t> stillFound_;  // by place in overlaps_, found again this step
+    // The step's scratch lists, kept for their capacity: the new overlaps, the next list, and the ones
+    // to tell (place in the next list, began this step).
     std::vector<Overlap> found_;
     std::vector<Overlap> next_;
     std::vector<std::pair<size_t, bool>> current_;

@@ -56,14 +56,19 @@ std::set<Pair> Held(btOverlappingPairCache& cache) {
 
 // A scatter of boxes, mostly small, some wide, far out or not a number, triggers and solids, moved
 // a little or teleported, added and removed: after each pass the cache holds exactly the overlapping
-// pairs, and a pair that goes on overlapping is the same entry (its contacts live in it).
-TEST(PhysicsBroadphaseTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOnes) {
+// pairs, and a pair that goes on overlapping is the same entry (its contacts live in it). Many boxes go
+// through the cells, a few are paired one by one.
+class PhysicsBroadphaseScatterTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PhysicsBroadphaseScatterTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOnes) {
+    const int count = GetParam();
+    const float reach = count < 100 ? 8.0f : 60.0f;
     Random::InitState(5);
     PhysicsBroadphase broadphase;
     std::vector<Item> items;
     auto add = [&](int i) {
         Item it;
-        const btVector3 at = RandomPoint(60);
+        const btVector3 at = RandomPoint(reach);
         btVector3 half(Random::Range(0.2f, 2.5f), Random::Range(0.2f, 1.0f), Random::Range(0.2f, 2.5f));
         if (i % 37 == 0) half.setX(Random::Range(30.0f, 90.0f));  // wider than many cells
         it.min = at - half, it.max = at + half;
@@ -73,7 +78,7 @@ TEST(PhysicsBroadphaseTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOne
         it.proxy = broadphase.createProxy(it.min, it.max, 0, nullptr, it.group, it.mask, nullptr);
         items.push_back(it);
     };
-    for (int i = 0; i < 300; ++i) add(i);
+    for (int i = 0; i < count; ++i) add(i);
 
     btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
     std::set<Pair> before;
@@ -94,7 +99,7 @@ TEST(PhysicsBroadphaseTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOne
         for (size_t i = 0; i < items.size(); ++i) {
             Item& it = items[i];
             btVector3 shift(Random::Range(-0.4f, 0.4f), 0, Random::Range(-0.4f, 0.4f));
-            if (i % 29 == static_cast<size_t>(round)) shift = RandomPoint(60) - it.min;  // a teleport
+            if (i % 29 == static_cast<size_t>(round)) shift = RandomPoint(reach) - it.min;  // a teleport
             if (i % 4 == 3) continue;                                                     // standing
             it.min += shift, it.max += shift;
             broadphase.setAabb(it.proxy, it.min, it.max, nullptr);
@@ -107,6 +112,7 @@ TEST(PhysicsBroadphaseTest, HoldsExactlyTheOverlappingPairsAndKeepsTheLastingOne
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Counts, PhysicsBroadphaseScatterTest, ::testing::Values(20, 300));
 
 // The pair cache orders each pair by these numbers: a new proxy never takes an earlier one's, even a freed one's.
 TEST(PhysicsBroadphaseTest, NumbersProxiesInCreationOrder) {

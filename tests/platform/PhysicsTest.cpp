@@ -484,3 +484,29 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     for (const RaycastHit& h : Physics::RaycastAll({-90000, 1, 0}, {1, 0, 0})) found.push_back(h.collider);
     EXPECT_EQ(found, everyHit({-90000, 1, 0}, {1, 0, 0}, Physics::Infinity));
 }
+
+// More colliders than are paired one by one, so the pairs come from the broadphase's cells: a box
+// driven along a row of them enters and leaves each one once, in turn.
+TEST_F(PhysicsTest, AMoverAlongALongRowEntersAndLeavesEachBoxOnceInTurn) {
+    constexpr int kRow = 120;
+    constexpr float kSpacing = 3;
+    auto name = [](int i) {
+        std::string n = "R";
+        n += std::to_string(i);
+        return n;
+    };
+    for (int i = 0; i < kRow; ++i) Add(name(i), {kSpacing * static_cast<float>(i), 0, 0}, true);
+    GameObject* mover = Add("M", {-kSpacing, 0, 0}, true);
+    while (mover->transform()->position().x < kSpacing * kRow) {
+        mover->transform()->Translate({0.25f, 0, 0}, Space::World);
+        FixedSteps(1);
+    }
+    std::vector<std::string> heard, expected;
+    for (const std::string& line : log)
+        if (line.rfind("M enter", 0) == 0 || line.rfind("M exit", 0) == 0) heard.push_back(line);
+    for (int i = 0; i < kRow; ++i) {
+        expected.push_back("M enter " + name(i));
+        expected.push_back("M exit " + name(i));
+    }
+    EXPECT_EQ(heard, expected);
+}
