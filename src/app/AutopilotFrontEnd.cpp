@@ -163,7 +163,8 @@ void AutopilotFrontEnd::Observe() {
     NoteScene();
     // Later launches skip the page before it is ever seen; a replay sees what the player saw.
     if (SignInPage* signIn = SignInPage::instance.Get(); signIn && Active(signIn->privacyPage)) privacyShown_ = true;
-    if (privacyShown_ && Prefs::IsStringFlagSet(PrefKeys::IsPrivacyAccept)) report_.privacyAccepted = true;
+    if (privacyShown_ && !report_.privacyAccepted && Prefs::IsStringFlagSet(PrefKeys::IsPrivacyAccept))
+        report_.privacyAccepted = true;
     for (; toastsSeen_ < Toast::shownCount; ++toastsSeen_) ++report_.toastsShown[Toast::lastText];
     NoteReviews();
     NoteFreeCredit();

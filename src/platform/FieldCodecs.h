@@ -25,9 +25,10 @@ Fields<T>& Fields<T>::field(const char* name, M C::*member) {
         FieldCodec<M>::Load(static_cast<T*>(obj)->*member, j, ctx);
     };
     if constexpr (FieldCodec<M>::kHasRefs) {
-        f.remap = [member](void* obj, const RemapTable& table) {
-            FieldCodec<M>::Remap(static_cast<T*>(obj)->*member, table);
-        };
+        if (FieldCodec<M>::HoldsRefs())
+            f.remap = [member](void* obj, const RemapTable& table) {
+                FieldCodec<M>::Remap(static_cast<T*>(obj)->*member, table);
+            };
     }
     f.save = [member](const void* obj) { return FieldCodec<M>::Save(static_cast<const T*>(obj)->*member); };
     info_.fields.push_back(std::move(f));
@@ -62,6 +63,11 @@ struct FieldCodec {
                 throw FieldError(it.key() + ": " + e.what());
             }
         }
+    }
+    // A struct of plain values needs no remapping in a copy.
+    static bool HoldsRefs() {
+        static const bool holds = Info().HasReferences();
+        return holds;
     }
     static void Remap(T& v, const RemapTable& table) {
         for (const FieldInfo& f : Info().fields)
@@ -165,6 +171,7 @@ struct FieldCodec<std::vector<E>> {
             }
         }
     }
+    static bool HoldsRefs() { return FieldCodec<E>::HoldsRefs(); }
     static void Remap(std::vector<E>& v, const RemapTable& table) {
         if constexpr (kHasRefs)
             for (E& e : v) FieldCodec<E>::Remap(e, table);
@@ -192,6 +199,7 @@ struct FieldCodec<Ref<U>> {
             v = c;
         }
     }
+    static bool HoldsRefs() { return true; }
     static void Remap(Ref<U>& v, const RemapTable& table) {
         U* target = v.Get();
         if (!target) return;

@@ -69,7 +69,7 @@ struct TypeInfo {
     std::vector<MessageInfo> messages;
     unsigned callbacks = 0;
     std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void* (*downcast)(Component*) = nullptr;
     // Per looked-up class (ComponentQuery ids): where its part sits in a component of this type, learnt
     // on first lookup, so GetComponent needs no dynamic_cast after that.

@@ -18,6 +18,8 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
 
+    GameObject() = default;
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs Awake/OnEnable or OnDisable on the components whose activity changes.
@@ -51,6 +53,10 @@ private:
     friend class Scene;
     friend class SceneBuilder;
     friend class TemplatePlan;
+    // A copy's object: the original's name, tag, layer and own activity; components and children
+    // come separately.
+    GameObject(const GameObject& original)
+        : Object(original), tag(original.tag), layer(original.layer), activeSelf_(original.activeSelf_) {}
     Component* AddComponentOfType(const TypeInfo& type);
     Scene* scene_ = nullptr;
     uint64_t sceneOrder_ = 0;

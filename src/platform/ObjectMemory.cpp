@@ -5,32 +5,12 @@
 
 namespace ObjectMemory {
 
-struct Block {
-    std::size_t live = 0;  // objects carved from it, and the open batch
-};
-
 namespace {
 
-// Before every object: the block it was carved from, or nullptr for one from the heap.
-struct alignas(16) Header {
-    Block* block = nullptr;
-};
-constexpr std::size_t kAlign = 16;
-constexpr std::size_t Rounded(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
-
-Batch*& Open() {
-    static Batch* open = nullptr;
-    return open;
-}
+Block*& BlockOf(void* p) { return *reinterpret_cast<Block**>(static_cast<char*>(p) - Batch::kHeader); }
 
 void Release(Block* b) {
     if (--b->live == 0) std::free(b);
-}
-
-void* FromHeap(std::size_t size) {
-    void* raw = std::malloc(sizeof(Header) + size);
-    if (!raw) throw std::bad_alloc();
-    return new (raw) Header() + 1;
 }
 
 // Handles are all of one size; kept ones are reused, never given back.
@@ -45,23 +25,17 @@ SpareHandle*& SpareHandles() {
 
 }  // namespace
 
-void* Allocate(std::size_t size) {
-    Batch* batch = Open();
-    if (!batch) return FromHeap(size);
-    const std::size_t need = sizeof(Header) + Rounded(size);
-    batch->needed_ += need;
-    if (!batch->block_ || batch->used_ + need > batch->capacity_) return FromHeap(size);
-    char* at = reinterpret_cast<char*>(batch->block_) + batch->used_;
-    batch->used_ += need;
-    ++batch->block_->live;
-    return new (at) Header{batch->block_} + 1;
+void* AllocateFromHeap(std::size_t size) {
+    void* raw = std::malloc(Batch::kHeader + size);
+    if (!raw) throw std::bad_alloc();
+    ::new (raw) Block*(nullptr);
+    return static_cast<char*>(raw) + Batch::kHeader;
 }
 
 void Free(void* p) {
     if (!p) return;
-    Header* h = static_cast<Header*>(p) - 1;
-    if (h->block) Release(h->block);
-    else std::free(h);
+    if (Block* b = BlockOf(p)) Release(b);
+    else std::free(static_cast<char*>(p) - Batch::kHeader);
 }
 
 void* AllocateHandle(std::size_t size) {
@@ -86,7 +60,7 @@ void FreeHandle(void* p, std::size_t size) {
     SpareHandles() = new (p) SpareHandle{SpareHandles()};
 }
 
-Batch::Batch(std::size_t capacity) : outer_(Open()) {
+Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {
         const std::size_t head = Rounded(sizeof(Block));
         void* raw = std::malloc(head + capacity);
@@ -95,11 +69,11 @@ Batch::Batch(std::size_t capacity) : outer_(Open()) {
         used_ = head;
         capacity_ = head + capacity;
     }
-    Open() = this;
+    open_ = this;
 }
 
 Batch::~Batch() {
-    Open() = outer_;
+    open_ = outer_;
     if (block_) Release(block_);
 }
 

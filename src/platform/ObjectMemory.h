@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <new>
 
 // Where scene objects and components live. One at a time they come from the heap; while a tree is
 // copied they are carved from one block, which goes back to the heap when its last object dies.
@@ -7,10 +8,14 @@
 // no block. Scene objects are made and freed on the main thread only.
 namespace ObjectMemory {
 
-void* Allocate(std::size_t size);
+void* AllocateFromHeap(std::size_t size);
 void Free(void* p);
 void* AllocateHandle(std::size_t size);
 void FreeHandle(void* p, std::size_t size);
+
+struct Block {
+    std::size_t live = 0;  // objects carved from it, and the open batch
+};
 
 // Objects made while a batch is open share its block; what does not fit comes from the heap.
 class Batch {
@@ -22,14 +27,37 @@ public:
     // Bytes the objects made in the batch took, block or not: the capacity for the next one.
     std::size_t Needed() const { return needed_; }
 
+    // Before every object: the block it was carved from, or nullptr for one from the heap.
+    static constexpr std::size_t kHeader = 16;
+    static constexpr std::size_t Rounded(std::size_t n) { return (n + kHeader - 1) / kHeader * kHeader; }
+    // The next piece of the open batch's block; nullptr when no batch is open or it has no room.
+    // Inline, as a copied tree takes a couple of hundred pieces.
+    static void* Carve(std::size_t size) {
+        Batch* b = open_;
+        if (!b) return nullptr;
+        const std::size_t need = kHeader + Rounded(size);
+        b->needed_ += need;
+        if (b->used_ + need > b->capacity_) return nullptr;
+        char* at = reinterpret_cast<char*>(b->block_) + b->used_;
+        b->used_ += need;
+        ++b->block_->live;
+        ::new (static_cast<void*>(at)) Block*(b->block_);
+        return at + kHeader;
+    }
+
 private:
-    friend void* Allocate(std::size_t size);
-    struct Block* block_ = nullptr;
+    static inline Batch* open_ = nullptr;
+    Block* block_ = nullptr;
     std::size_t used_ = 0;
-    std::size_t capacity_ = 0;
+    std::size_t capacity_ = 0;  // 0 without a block
     std::size_t needed_ = 0;
     Batch* outer_ = nullptr;
 };
+
+inline void* Allocate(std::size_t size) {
+    if (void* p = Batch::Carve(size)) return p;
+    return AllocateFromHeap(size);
+}
 
 // For containers that belong to a scene object, so a copied tree's lists sit in its block too.
 template <class T>

@@ -53,7 +53,7 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
         alone_ = alone_ && obj.scene() == root.scene();
         Node node;
         node.source = &obj;
-        node.parent = parent;
+        if (parent >= 0) node.parentTransform = static_cast<int>(nodes_[parent].slot) + 1;
         node.slot = slots_;
         node.children = static_cast<uint32_t>(obj.transform()->children().size());
         node.firstPart = static_cast<uint32_t>(parts_.size());
@@ -76,16 +76,14 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
 GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
     // Copies never nest (no game code runs while one is made), so the slot table is reused.
     static std::vector<Object*> copies;
-    copies.assign(slots_, nullptr);
+    // Every slot is written before it is read.
+    if (copies.size() < slots_) copies.resize(slots_);
     const TypeInfo& transformType = TypeRegistry::Get<Transform>();
     ObjectMemory::Batch batch(bytes_);
     for (const Node& node : nodes_) {
         const GameObject& src = *node.source;
-        // Default-initialised: every member has its default, and value-initialising would clear
-        // the memory first.
-        std::unique_ptr<GameObject> made(new GameObject);
+        std::unique_ptr<GameObject> made(new GameObject(src));
         GameObject* dst = made.get();
-        dst->name = src.name;
         into.Take(std::move(made));
         dst->components_.reserve(node.partCount + 1);
         std::unique_ptr<Transform> t(new Transform);
@@ -94,15 +92,12 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
         Transform* dt = t.get();
         dst->transform_ = dt;
         dst->components_.push_back(std::move(t));
-        Transform* p = node.parent < 0 ? parent : static_cast<GameObject*>(copies[nodes_[node.parent].slot])->transform_;
+        Transform* p = node.parentTransform < 0 ? parent : static_cast<Transform*>(copies[node.parentTransform]);
         if (p) {
             dt->parent_ = p;
             p->children_.push_back(dt);
         }
         dt->children_.reserve(node.children);
-        dst->tag = src.tag;
-        dst->layer = src.layer;
-        dst->activeSelf_ = src.activeSelf_;
         const Transform* st = src.transform();
         dt->localPosition = st->localPosition;
         dt->localRotation = st->localRotation;

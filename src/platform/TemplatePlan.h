@@ -26,11 +26,11 @@ public:
 private:
     struct Node {
         const GameObject* source = nullptr;
-        int parent = -1;         // index into nodes_, -1 for the root
-        uint32_t slot = 0;       // of the object; its transform has slot + 1
+        int parentTransform = -1;  // slot of the parent's transform, -1 for the root
+        uint32_t slot = 0;         // of the object; its transform has slot + 1
         uint32_t children = 0;
-        uint32_t firstPart = 0;  // into parts_
-        uint32_t partCount = 0;  // components besides the transform
+        uint32_t firstPart = 0;    // into parts_
+        uint32_t partCount = 0;    // components besides the transform
     };
     struct Part {
         const Component* source = nullptr;

@@ -15,6 +15,28 @@ public:
 };
 ZELVO_COMPONENT(Marker);
 
+// References held inside described structs, alone and in lists, beside structs of plain values.
+struct Mount {
+    Ref<Transform> at;
+    float offset = 0;
+    static void Describe(Fields<Mount>& f) { f.field("at", &Mount::at).field("offset", &Mount::offset); }
+};
+struct Paint {
+    Color tint{1, 1, 1, 1};
+    std::string finish = "matte";
+    static void Describe(Fields<Paint>& f) { f.field("tint", &Paint::tint).field("finish", &Paint::finish); }
+};
+class Rig : public Component {
+public:
+    Mount main;
+    std::vector<Mount> spares;
+    Paint paint;
+    static void Describe(Fields<Rig>& f) {
+        f.field("main", &Rig::main).field("spares", &Rig::spares).field("paint", &Rig::paint);
+    }
+};
+ZELVO_COMPONENT(Rig);
+
 // Names, component types and children in order: what a copy must reproduce of its original.
 std::string Shape(const GameObject& obj) {
     std::string out = obj.name;
@@ -118,4 +140,60 @@ TEST_F(TemplatePlanTest, ACopysChildListsGrowAndShrinkAfterTheCopy) {
     EXPECT_EQ(kept->transform()->childCount(), 1);
     EXPECT_EQ(Engine::Get().ActiveScene().FindPath("Extra1/Under")->name, "Under");
     EXPECT_EQ(Shape(*Instantiate(tmpl)), Shape(*tmpl));
+}
+
+TEST_F(TemplatePlanTest, ReferencesInsideStructsAndTheirListsPointIntoTheCopy) {
+    GameObject* elsewhere = Make("Elsewhere");
+    auto* rig = static_cast<Rig*>(Engine::Get().AddComponent(*tmpl, TypeRegistry::Get<Rig>()));
+    rig->main = {wheel->transform(), 0.5f};
+    rig->spares = {{base->transform(), 1}, {elsewhere->transform(), 2}, {nullptr, 3}};
+    rig->paint = {Color(0.2f, 0.3f, 0.4f, 1), "gloss"};
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first copy" : "from the kept plan");
+        GameObject* copy = Instantiate(tmpl);
+        const Rig* r = copy->GetComponent<Rig>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->main.at.Get(), copy->transform()->Find("Base/Wheel"));
+        EXPECT_EQ(r->main.offset, 0.5f);
+        ASSERT_EQ(r->spares.size(), 3u);
+        EXPECT_EQ(r->spares[0].at.Get(), copy->transform()->Find("Base"));
+        EXPECT_EQ(r->spares[1].at.Get(), elsewhere->transform()) << "outside the tree it stays";
+        EXPECT_EQ(r->spares[2].at.Get(), nullptr);
+        EXPECT_EQ(r->spares[2].offset, 3);
+        EXPECT_EQ(r->paint.tint, Color(0.2f, 0.3f, 0.4f, 1));
+        EXPECT_EQ(r->paint.finish, "gloss");
+    }
+    EXPECT_EQ(rig->main.at.Get(), wheel->transform()) << "the template keeps its own";
+}
+
+// Many Refs share one handle, which outlives its object until the last of them goes.
+TEST_F(TemplatePlanTest, RefsCopiedMovedAndReassignedReadUnsetOnceTheirObjectDied) {
+    GameObject* a = Make("A");
+    GameObject* b = Make("B");
+    std::vector<Ref<GameObject>> refs(6, Ref<GameObject>(a));
+    Ref<GameObject> moved = std::move(refs[0]);
+    Ref<GameObject> other(b);
+    refs[1] = other;
+    refs[2] = refs[2];
+    Ref<Transform> part(a->transform());
+    Ref<Component> widened(part);
+    EXPECT_EQ(moved.Get(), a);
+    EXPECT_EQ(refs[1].Get(), b);
+    EXPECT_EQ(refs[2].Get(), a);
+    EXPECT_EQ(widened.Get(), a->transform());
+    Destroy(a);
+    Step(1);
+    EXPECT_EQ(moved.Get(), nullptr);
+    EXPECT_EQ(refs[2].Get(), nullptr);
+    EXPECT_EQ(widened.Get(), nullptr);
+    EXPECT_EQ(refs[1].Get(), b);
+    refs.clear();
+    moved = other;
+    EXPECT_EQ(moved.Get(), b);
+    // Handles freed above are made again for new objects; old Refs do not see them.
+    GameObject* c = Make("C");
+    Ref<GameObject> fresh(c);
+    EXPECT_EQ(fresh.Get(), c);
+    EXPECT_EQ(part.Get(), nullptr);
 }
