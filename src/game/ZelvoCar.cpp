@@ -141,7 +141,7 @@ void ZelvoCar::Awake() {
 void ZelvoCar::Start() {
     isAlive = true;
     thisTransform = transform();
-    if (!gameController) gameController = FindObjectOfType<ZelvoGameController>();
+    if (!gameController && ZelvoGameController::AnyExists()) gameController = FindObjectOfType<ZelvoGameController>();
     if (!targetPlayer && gameController && gameController->gameStarted && gameController->playerObject)
         targetPlayer = gameController->playerObject->transform();
 

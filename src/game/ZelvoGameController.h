@@ -29,6 +29,8 @@ public:
     static inline bool haveReward = false;
     static inline bool reward = false;
     static inline int rewardCar = 0;
+    // False when no controller exists anywhere, so a car's Start need not walk the scene for one.
+    static bool AnyExists() { return Existing::count > 0; }
 
     // Camera, minimap and ground follow the player car.
     Ref<GameObject> cameraHolder;
@@ -192,4 +194,14 @@ private:
     bool HasCurrentTarget() const;
     float CurrentTarget() const;
     void ShowClaimEffect(std::string_view resourceName);
+
+    // Counts every controller made, copies included, until it is deleted.
+    struct Existing {
+        static inline int count = 0;
+        Existing() { ++count; }
+        Existing(const Existing&) { ++count; }
+        Existing& operator=(const Existing&) = default;
+        ~Existing() { --count; }
+    };
+    Existing existing_;
 };

@@ -239,12 +239,10 @@ bool Engine::Resume(Routine::Handle h) {
 }
 
 void Engine::RunHooks(Phase phase) {
-    // A hook may add hooks (the tween facility hooks itself in on first use): index, and run a copy.
-    for (size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].first != phase) continue;
-        auto hook = hooks_[i].second;
-        hook();
-    }
+    // A hook may add hooks (the tween facility hooks itself in on first use): index them; the deque
+    // keeps the running one in place while others are appended.
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].first == phase) hooks_[i].second();
 }
 
 void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,7 +137,7 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<GameObject*> dyingObjects_;  // marked by Destroy, still in their scenes
     std::vector<Transform*> activating_;  // children still to visit in the activity passes under way
-    std::vector<std::pair<Phase, std::function<void()>>> hooks_;
+    std::deque<std::pair<Phase, std::function<void()>>> hooks_;
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;

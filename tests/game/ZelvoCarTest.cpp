@@ -601,3 +601,18 @@ TEST_F(CarTest, CarTemplatesCarryWhatTheCarCodeDrives) {
         << "the fire power-up's bullets fly backwards into the pursuers";
     EXPECT_TRUE(Resources::Load("weapons/GunBullet")->GetComponent<BulletFire>()->autoForward);
 }
+
+// Cars started before any controller exists find none; one made later, also as a copy, is found.
+TEST_F(GameTest, ACarFindsAControllerMadeAfterEarlierCarsFoundNone) {
+    MakeCar("Early");
+    Step(1);
+    EXPECT_FALSE(ZelvoCar::gameController);
+
+    ZelvoGameController* original = MakeIdleController();
+    GameObject* copy = Instantiate(original->gameObject);
+    Destroy(original->gameObject);
+    Step(1);
+    MakeCar("Late");
+    Step(1);
+    EXPECT_EQ(ZelvoCar::gameController.Get(), copy->GetComponent<ZelvoGameController>());
+}

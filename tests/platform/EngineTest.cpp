@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -345,4 +346,18 @@ TEST_F(FrameTest, ACallInvokedWithoutDelayFromAnInvokedCallWaitsForTheNextFrame)
     u->Invoke("Again", 0);
     Step(3);
     EXPECT_EQ(u->steps, 3);
+}
+
+TEST_F(FrameTest, AHookThatAddsHooksWhileItRunsKeepsItsOwnStateAndTheNewOnesRunInTheSamePass) {
+    int added = 0;
+    bool grown = false;
+    const std::string name = "first hook with a long enough name to live on the heap";
+    Engine::Get().AddPhaseHook(Engine::Phase::Input, [&added, &grown, name] {
+        if (!std::exchange(grown, true))
+            for (int i = 0; i < 64; ++i) Engine::Get().AddPhaseHook(Engine::Phase::Input, [&added] { ++added; });
+        trace.push_back(name);
+    });
+    Step(2);
+    EXPECT_EQ(added, 128);
+    EXPECT_EQ(trace, std::vector<std::string>(2, name));
 }
