@@ -355,8 +355,9 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
     const GameObject* playerObj = GameObject::FindWithTag("Player");
     const UIRect player = PlayerRect(playerObj, width, height);
     const Canvas* root = nullptr;
-    for (GameObject* g : order_) {
-        const Canvas* c = UILayout::CanvasOf(*g);
+    for (size_t i = 0; i < order_.size(); ++i) {
+        GameObject* g = order_[i];
+        const Canvas* c = canvases_[i];
         if (!c || !c->worldSpace) continue;
         if (c != root) {
             // A bar over another car may not hide the player's own car: it is drawn faint there.
@@ -376,8 +377,9 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
 
 void UIRenderer::Render(int width, int height, RenderStats& stats) {
     Begin(width, height, stats);
-    for (GameObject* g : order_) {
-        const Canvas* c = UILayout::CanvasOf(*g);
+    for (size_t i = 0; i < order_.size(); ++i) {
+        GameObject* g = order_[i];
+        const Canvas* c = canvases_[i];
         if (!c || c->worldSpace) continue;
         if (clip_.Enter(*g, width_, height_)) {
             Flush();
@@ -401,13 +403,16 @@ void UIRenderer::Render(int width, int height, RenderStats& stats) {
 
 void UIRenderer::Prepare() {
     order_ = UILayout::DrawOrder();
+    canvases_.clear();
     fills_.clear();
     handles_.clear();
-    for (GameObject* g : order_)
+    for (GameObject* g : order_) {
+        canvases_.push_back(UILayout::CanvasOf(*g));
         if (const Slider* s = g->GetComponent<Slider>(); s && s->enabled()) {
             if (s->fillRect) fills_[s->fillRect->gameObject] = s;
             if (s->handleRect) handles_[s->handleRect->gameObject] = s;
         }
+    }
 }
 
 void UIRenderer::Begin(int width, int height, RenderStats& stats) {

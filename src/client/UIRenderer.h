@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "platform/UILayout.h"
 
+class Canvas;
 class GameObject;
 class Image;
 class Slider;
@@ -90,6 +91,8 @@ private:
     static constexpr float kFaint = 0.3f;
     float fade_ = 1;
     std::vector<GameObject*> order_;
+    // The canvas of each element of order_, found once for both passes.
+    std::vector<const Canvas*> canvases_;
     // Slider parts whose rectangles follow the slider's value.
     std::unordered_map<const GameObject*, const Slider*> fills_, handles_;
     UIClip clip_;

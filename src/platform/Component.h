@@ -71,6 +71,8 @@ private:
     bool enableSent_ = false;
     bool started_ = false;
     bool dead_ = false;
+    // Set by its first routine: switching off a component that never ran one searches nothing.
+    bool ranRoutine_ = false;
     // Its place in each of the engine's per-frame lists it is in.
     uint32_t listSlots_[5] = {};
 };

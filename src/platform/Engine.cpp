@@ -146,16 +146,19 @@ void Engine::RunFixedSteps() {
 void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
-    // The components and their objects lie scattered over the heap: ask for them a few ahead,
-    // a component's first lines (where the fields its callback reads mostly lie) and its object.
-    constexpr size_t kAhead = 8;
-    constexpr int kLines = 4;
+    // The components and their objects lie scattered over the heap: ask for them ahead, a
+    // component's first lines (where the fields its callback reads mostly lie), then its object
+    // with the start of the transform made right after it.
+    constexpr size_t kAhead = 16;
+    constexpr int kComponentLines = 4, kObjectLines = 3;
+    const auto ask = [](const void* p, int lines) {
+        for (int line = 0; line < lines; ++line) __builtin_prefetch(static_cast<const char*>(p) + 64 * line);
+    };
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-            if (const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]))
-                for (int line = 0; line < kLines; ++line) __builtin_prefetch(ahead + 64 * line);
+            if (const Component* ahead = list[i + kAhead]) ask(ahead, kComponentLines);
         if (i + kAhead / 2 < n)
-            if (const Component* soon = list[i + kAhead / 2]) __builtin_prefetch(soon->gameObject);
+            if (const Component* soon = list[i + kAhead / 2]) ask(soon->gameObject, kObjectLines);
         Component* c = list[i];
         if (!c || (!c->started_ && (c->type_->callbacks & kCbStart))) continue;
         if (!c->enabled_ || !c->gameObject->activeInHierarchy_) continue;
@@ -566,6 +569,7 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
         return;
     }
     const Routine::Handle h = routine.Release();
+    owner.ranRoutine_ = true;
     routines_.push_back({Ref<Component>(&owner), h});
     const size_t index = routines_.size() - 1;
     if (Resume(h)) {
@@ -575,6 +579,7 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::StopRoutines(const Component& owner) {
+    if (!owner.ranRoutine_) return;
     for (auto& r : routines_) {
         if (!r.handle || r.owner.Get() != &owner) continue;
         auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& x) { return x.handle == r.handle; });
