@@ -11,4 +11,5 @@ public:
 
 protected:
     Volume VolumeIn(const Transform& t) const override;
+    ShapeFields Shape() const override { return {center.x, center.y, center.z, size.x, size.y, size.z}; }
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,9 @@ public:
 protected:
     // From the collider's own transform, handed in, and its fields.
     virtual Volume VolumeIn(const Transform&) const { return {}; }
+    // The fields VolumeIn reads, as numbers: with the same numbers and transforms it makes the same volume.
+    using ShapeFields = std::array<float, 6>;
+    virtual ShapeFields Shape() const { return {}; }
 
     template <class T>
     static void DescribeCollider(Fields<T>& f) {

@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -80,6 +81,21 @@ struct PhysicsWorld::Probe {
     bool trigger = false;
 };
 
+struct PhysicsWorld::Inputs {
+    // Deeper chains are made again every time.
+    static constexpr size_t kLevels = 4;
+    struct Level {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    Level levels[kLevels];  // the own transform's local fields first, then its parents' up to the root
+    Collider::ShapeFields shape{};
+    size_t depth = 0;
+    // The synced volume is what these make and equals itself (a volume that is not a number never does).
+    bool known = false;
+};
+
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() { return Engine::Get().Physics(); }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().ExistingPhysics(); }
@@ -110,6 +126,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
     probes_.emplace_back();
+    inputs_.emplace_back();
     NoteProbe(c);
     gridDirty_ = true;
     if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
@@ -132,6 +149,8 @@ void PhysicsWorld::Detach(Collider& c) {
     else world_->removeCollisionObject(c.object_.get());
     probes_[c.slot_] = probes_.back();
     probes_.pop_back();
+    inputs_[c.slot_] = inputs_.back();
+    inputs_.pop_back();
     Collider* last = colliders_.back();
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;
@@ -196,7 +215,11 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(Collider& c) {
+    Inputs& in = inputs_[c.slot_];
+    const bool same = SameInputs(in, c);
+    if (same && c.isTrigger == c.syncedTrigger_) return;
     const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
+    in.known = in.depth <= Inputs::kLevels && v == v;
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     c.synced_ = v;
@@ -213,6 +236,30 @@ void PhysicsWorld::Sync(Collider& c) {
         world_->updateSingleAabb(c.object_.get());
     }
     NoteProbe(c);
+}
+
+bool PhysicsWorld::SameInputs(Inputs& in, const Collider& c) {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool unchanged = in.known;
+    size_t depth = 0;
+    for (const Transform* t = c.ownTransform_; t; t = t->parent(), ++depth) {
+        if (depth == Inputs::kLevels) {
+            in.depth = depth + 1;
+            return false;
+        }
+        Inputs::Level& l = in.levels[depth];
+        if (unchanged && same(l.position, t->localPosition) && same(l.rotation, t->localRotation) &&
+            same(l.scale, t->localScale))
+            continue;
+        unchanged = false;
+        l = {t->localPosition, t->localRotation, t->localScale};
+    }
+    unchanged = unchanged && depth == in.depth;
+    in.depth = depth;
+    const Collider::ShapeFields shape = c.Shape();
+    if (same(shape, in.shape)) return unchanged;
+    in.shape = shape;
+    return false;
 }
 
 void PhysicsWorld::NoteProbe(const Collider& c) {

@@ -60,7 +60,11 @@ private:
     };
 
     struct Probe;
+    struct Inputs;
     void Sync(Collider& c);
+    // Whether the collider's transforms and fields are bit for bit those its synced volume was made
+    // from; remembers the current ones either way.
+    static bool SameInputs(Inputs& in, const Collider& c);
     // Copies what the plane contacts need of the collider into its probe.
     void NoteProbe(const Collider& c);
     // The overlaps of the planes with the colliders in play, in Bullet's convex-plane arithmetic.
@@ -85,6 +89,9 @@ private:
     // By slot, as colliders_: each step tests every collider against the planes from this dense list
     // instead of visiting the colliders' own objects.
     std::vector<Probe> probes_;
+    // By slot, as colliders_: what each synced volume was made from. Most colliders stand still in most
+    // steps, and comparing these costs less than making the volume again.
+    std::vector<Inputs> inputs_;
     // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
     // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
     std::vector<Collider*> planes_;

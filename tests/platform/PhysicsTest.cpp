@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,67 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     std::vector<Collider*> found;
     for (const RaycastHit& h : Physics::RaycastAll({-90000, 1, 0}, {1, 0, 0})) found.push_back(h.collider);
     EXPECT_EQ(found, everyHit({-90000, 1, 0}, {1, 0, 0}, Physics::Infinity));
+}
+
+// Syncing leaves a collider alone while nothing its volume is made from changed: each of those, at any
+// depth of the hierarchy and also past the depth it remembers, still reaches the queries.
+TEST_F(PhysicsTest, QueriesFollowEveryChangeAVolumeIsMadeFrom) {
+    Transform* root = Make("Root")->transform();
+    Transform* mid = Make("Mid", root)->transform();
+    GameObject* boxObject = Make("Box", mid);
+    auto* box = boxObject->AddComponent<BoxCollider>();
+    GameObject* ballObject = Make("Ball", mid);
+    auto* ball = ballObject->AddComponent<SphereCollider>();
+    ballObject->transform()->localPosition = Vector3(-4, 0, 2);
+    Transform* own = boxObject->transform();
+    std::vector<Transform*> holders;
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"own position", [&] { own->localPosition = Vector3(1.5f, 0, 0); }},
+        {"own rotation", [&] { own->SetLocalEulerAngles({0, 30, 0}); }},
+        {"own scale", [&] { own->localScale = Vector3(3, 1, 1); }},
+        {"parent position", [&] { mid->localPosition = Vector3(0, 0, -2.5f); }},
+        {"root scale", [&] { root->localScale = Vector3(1.5f, 1.5f, 1.5f); }},
+        {"root rotation", [&] { root->SetLocalEulerAngles({0, -50, 0}); }},
+        {"box center", [&] { box->center = Vector3(0, 0, 2); }},
+        {"box size", [&] { box->size = Vector3(4, 1, 0.5f); }},
+        {"ball radius", [&] { ball->radius = 2.5f; }},
+        {"ball center", [&] { ball->center = Vector3(1, 0, -1); }},
+        {"one level up", [&] { own->SetParent(root, false); }},
+        {"under more holders than are remembered",
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 holders.push_back(Make("Holder" + std::to_string(i))->transform());
+                 if (i > 0) holders[i]->SetParent(holders[i - 1], false);
+             }
+             root->SetParent(holders.back(), false);
+         }},
+        {"the top holder", [&] { holders.front()->localPosition = Vector3(2, 0, 3); }},
+        {"the top holder again", [&] { holders.front()->SetLocalEulerAngles({0, 70, 0}); }},
+        {"nothing", [] {}},
+    };
+    const std::vector<Collider*> all = {box, ball};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        Physics::SyncTransforms();
+        for (int x = -12; x <= 12; ++x)
+            for (int z = -12; z <= 12; ++z) {
+                const Vector3 origin(static_cast<float>(x) * 0.75f, 10, static_cast<float>(z) * 0.75f);
+                std::vector<std::pair<Collider*, float>> expected, found;
+                for (Collider* c : all) {
+                    float d;
+                    Vector3 n;
+                    if (c->WorldVolume().Raycast(origin, {0, -1, 0}, 20, d, n)) expected.emplace_back(c, d);
+                }
+                for (const RaycastHit& h : Physics::RaycastAll(origin, {0, -1, 0}, 20)) found.emplace_back(h.collider, h.distance);
+                std::sort(expected.begin(), expected.end(), [](const auto& p, const auto& q) { return p.second < q.second; });
+                ASSERT_EQ(found, expected) << "ray at " << x << ", " << z;
+            }
+    }
 }
 
 // More colliders than are paired one by one, so the pairs come from the broadphase's cells: a box
