@@ -1,15 +1,43 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ObjectMemory.h"
 
 class Object;
 
-// Shared by an object and every Ref to it; cleared when the object is destroyed.
+// Shared by an object and every Ref to it; cleared when the object is destroyed. Counted without
+// atomics: scene objects and their Refs live on the main thread only.
 struct ObjectHandle {
     Object* target = nullptr;
+    uint32_t holders = 0;
+};
+
+// One holder of a handle: an object of its own, or a Ref. The last one frees it.
+class HandleHold {
+public:
+    HandleHold() = default;
+    explicit HandleHold(ObjectHandle* h) : h_(h) {
+        if (h_) ++h_->holders;
+    }
+    HandleHold(const HandleHold& other) : HandleHold(other.h_) {}
+    HandleHold(HandleHold&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    HandleHold& operator=(HandleHold other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    ~HandleHold() {
+        if (h_ && --h_->holders == 0) ObjectMemory::FreeHandle(h_);
+    }
+    ObjectHandle* get() const { return h_; }
+    ObjectHandle* operator->() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    ObjectHandle* h_ = nullptr;
 };
 
 // Base of scene objects and components.
@@ -27,8 +55,8 @@ public:
     static void operator delete(void* p) { ObjectMemory::Free(p); }
 
     // Made on first use: most objects of a copied tree are never referred to.
-    const std::shared_ptr<ObjectHandle>& Handle() const {
-        if (!handle_) handle_ = MakeHandle(const_cast<Object*>(this));
+    const HandleHold& Handle() const {
+        if (!handle_) handle_ = HandleHold(new (ObjectMemory::AllocateHandle()) ObjectHandle{const_cast<Object*>(this)});
         return handle_;
     }
     // True once Destroy was called; the object lives on until the end of the frame.
@@ -37,10 +65,7 @@ public:
 private:
     friend class Engine;
     friend class Scene;
-    static std::shared_ptr<ObjectHandle> MakeHandle(Object* self) {
-        return std::allocate_shared<ObjectHandle>(ObjectMemory::HandleAllocator<ObjectHandle>(), ObjectHandle{self});
-    }
-    mutable std::shared_ptr<ObjectHandle> handle_;
+    mutable HandleHold handle_;
     bool destroyPending_ = false;
 
 public:

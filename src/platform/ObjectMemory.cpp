@@ -14,7 +14,7 @@ void Release(Block* b) {
 }
 
 // Handles are all of one size; kept ones are reused, never given back.
-constexpr std::size_t kHandleSize = 32;
+constexpr std::size_t kHandleSize = 16;
 struct SpareHandle {
     SpareHandle* next;
 };
@@ -38,8 +38,7 @@ void Free(void* p) {
     else std::free(static_cast<char*>(p) - Batch::kHeader);
 }
 
-void* AllocateHandle(std::size_t size) {
-    if (size > kHandleSize) return ::operator new(size);
+void* AllocateHandle() {
     SpareHandle*& list = SpareHandles();
     if (!list) {
         // A run of handles at a time; they stay with the free list for good.
@@ -52,13 +51,7 @@ void* AllocateHandle(std::size_t size) {
     return h;
 }
 
-void FreeHandle(void* p, std::size_t size) {
-    if (size > kHandleSize) {
-        ::operator delete(p);
-        return;
-    }
-    SpareHandles() = new (p) SpareHandle{SpareHandles()};
-}
+void FreeHandle(void* p) { SpareHandles() = new (p) SpareHandle{SpareHandles()}; }
 
 Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {

@@ -10,8 +10,9 @@ namespace ObjectMemory {
 
 void* AllocateFromHeap(std::size_t size);
 void Free(void* p);
-void* AllocateHandle(std::size_t size);
-void FreeHandle(void* p, std::size_t size);
+// Room for one handle (16 bytes); freed ones are kept for the next.
+void* AllocateHandle();
+void FreeHandle(void* p);
 
 struct Block {
     std::size_t live = 0;  // objects carved from it, and the open batch
@@ -70,19 +71,6 @@ struct Allocator {
     void deallocate(T* p, std::size_t) { Free(p); }
     template <class U>
     bool operator==(const Allocator<U>&) const { return true; }
-};
-
-// For the handles' shared_ptr control blocks.
-template <class T>
-struct HandleAllocator {
-    using value_type = T;
-    HandleAllocator() = default;
-    template <class U>
-    HandleAllocator(const HandleAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateHandle(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { FreeHandle(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const HandleAllocator<U>&) const { return true; }
 };
 
 }  // namespace ObjectMemory

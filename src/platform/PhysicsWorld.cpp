@@ -210,14 +210,14 @@ void PhysicsWorld::SyncTransforms() {
             __builtin_prefetch(c.object_.get());
             __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64);
         }
-        Sync(*colliders_[i]);
+        Collider& c = *colliders_[i];
+        Inputs& in = inputs_[i];
+        if (SameInputs(in, c) && c.isTrigger == c.syncedTrigger_) continue;
+        Sync(c, in);
     }
 }
 
-void PhysicsWorld::Sync(Collider& c) {
-    Inputs& in = inputs_[c.slot_];
-    const bool same = SameInputs(in, c);
-    if (same && c.isTrigger == c.syncedTrigger_) return;
+void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
     in.known = in.depth <= Inputs::kLevels && v == v;
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;

@@ -61,7 +61,8 @@ private:
 
     struct Probe;
     struct Inputs;
-    void Sync(Collider& c);
+    // Makes the collider's volume again and follows it, its inputs just remembered.
+    void Sync(Collider& c, Inputs& in);
     // Whether the collider's transforms and fields are bit for bit those its synced volume was made
     // from; remembers the current ones either way.
     static bool SameInputs(Inputs& in, const Collider& c);

@@ -1,5 +1,6 @@
 #pragma once
-#include <memory>
+#include <cstddef>
+#include <type_traits>
 
 #include "platform/Object.h"
 
@@ -9,7 +10,7 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->Handle() : nullptr) {}
+    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->Handle() : HandleHold()) {}
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
@@ -24,5 +25,5 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
-    std::shared_ptr<ObjectHandle> handle_;
+    HandleHold handle_;
 };

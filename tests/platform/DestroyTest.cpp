@@ -64,7 +64,7 @@ TEST_F(DestroyTest, TheSceneKeepsTheRestInOrder) {
          [](Objects& o) {
              auto* chain = o["A"]->AddComponent<Chain>();
              chain->next = o["D"];
-             chain->leaves = "F";
+             chain->leaves.assign(1, 'F');  // not = "F": GCC 12 at -O3 warns falsely (-Wrestrict)
              Destroy(o["A"]);
          },
          {"B", "C", "E", "B1", "B2", "F"}, {}},
