@@ -64,6 +64,18 @@ protected:
         text->color = {1, 1, 1, 1};
     }
 
+    // An orthographic inset straight above the car, in the top-right corner.
+    Camera* MakeInset() {
+        GameObject* rig = Make("MinimapCamera");
+        rig->transform()->localPosition = {0, 40, 8};
+        rig->transform()->SetEulerAngles({90, 0, 0});
+        auto* inset = rig->AddComponent<Camera>();
+        inset->orthographic = true;
+        inset->orthographicSize = 6;
+        inset->rect = {0.75f, 0.7f, 0.25f, 0.3f};
+        return inset;
+    }
+
     GameObject* car = nullptr;
     MeshRenderer* carRenderer = nullptr;
     Camera* camera = nullptr;
@@ -124,13 +136,7 @@ TEST_F(RendererTest, TextureOffsetScrollsTheGround) {
 
 TEST_F(RendererTest, InsetCameraDrawsIntoItsCornerAfterTheMainView) {
     BuildScene();
-    GameObject* rig = Make("MinimapCamera");
-    rig->transform()->localPosition = {0, 40, 8};
-    rig->transform()->SetEulerAngles({90, 0, 0});
-    auto* mini = rig->AddComponent<Camera>();
-    mini->orthographic = true;
-    mini->orthographicSize = 6;
-    mini->rect = {0.75f, 0.7f, 0.25f, 0.3f};
+    Camera* mini = MakeInset();
     mini->backgroundColor = {1, 0, 1, 1};
     Step(1);
     RenderFrame();
@@ -160,13 +166,7 @@ TEST_F(RendererTest, AnInsetWithoutOneLayerOfAMergedGroupDrawsTheOtherLeaves) {
     };
     leaf("Left", -1, {1, 1, 0, 1});
     leaf("Right", 1, {0, 0, 1, 1})->layer = LayerMask::NameToLayer("Minimap");
-    GameObject* rig = Make("MinimapCamera");
-    rig->transform()->localPosition = {0, 40, 8};
-    rig->transform()->SetEulerAngles({90, 0, 0});
-    auto* mini = rig->AddComponent<Camera>();
-    mini->orthographic = true;
-    mini->orthographicSize = 6;
-    mini->rect = {0.75f, 0.7f, 0.25f, 0.3f};
+    Camera* mini = MakeInset();
     mini->cullingMask.value &= ~(1 << LayerMask::NameToLayer("Minimap"));
     Step(1);
     RenderFrame();
