@@ -81,6 +81,9 @@ private:
     void Tell(GameObject& obj, Event event, Collider& other, const Overlap* whileOverlapping);
     // Ends the collider's overlaps and hands them out, in key order.
     std::vector<Overlap> EndOverlapsOf(const Collider& c);
+    // Indexes the last step's overlaps by key; then the place of the one with a key, or overlaps_.size().
+    void IndexOverlaps();
+    size_t FindOverlap(const PairKey& key) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -103,10 +106,7 @@ private:
     // the callbacks of a step can hold on to their places.
     std::vector<Overlap> overlaps_;
     std::vector<PendingExit> pendingExits_;
-    // The last step's overlaps by key (open addressing, place + 1, 0 when empty); the place of the
-    // overlap found there, or overlaps_.size().
-    void IndexOverlaps();
-    size_t FindOverlap(const PairKey& key) const;
+    // The last step's overlaps by key (open addressing, place + 1, 0 when empty).
     std::vector<uint32_t> keyTable_;
     std::vector<uint8_t> stillFound_;  // by place in overlaps_, found again this step
     // The step's scratch lists, kept for their capacity: the new overlaps, the next list, and the ones
