@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -572,3 +574,151 @@ TEST_F(PhysicsTest, AMoverAlongALongRowEntersAndLeavesEachBoxOnceInTurn) {
     }
     EXPECT_EQ(heard, expected);
 }
+
+// ---- a moving scatter against a model of its overlaps ------------------------------------------
+
+namespace {
+// The partners its object is overlapping, as the callbacks tell them.
+class Partners : public Component {
+public:
+    std::set<std::string> now;
+    int enters = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++enters;
+        EXPECT_TRUE(now.insert(other.gameObject->name).second) << gameObject->name << " enters " << other.gameObject->name;
+    }
+    void OnTriggerExit(Collider& other) override {
+        EXPECT_EQ(now.erase(other.gameObject->name), 1u) << gameObject->name << " leaves " << other.gameObject->name;
+    }
+};
+}  // namespace
+
+// Boxes on holders that move a lattice step, jump, turn a quarter, grow, trade holders, change size and
+// trigger flag, leave and come back, die and are born, all while others stand. Every place is on a
+// half-metre lattice and every half size chosen so that two boxes either overlap or stand apart by at
+// least 5 cm: after each step each box's partners are exactly those its volume overlaps, and a pair
+// that goes on overlapping is not entered again.
+class PhysicsScatterModelTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PhysicsScatterModelTest, OverlapsFollowEveryMoveAndOnlyNewOnesAreEntered) {
+    const int count = GetParam();
+    const int reach = count < 48 ? 6 : 16;  // lattice steps from the middle
+    const float halves[] = {0.4f, 0.65f, 0.9f};
+    Random::InitState(17);
+    struct Holder {
+        Transform* t;
+        int x, z, turn, scale;
+    };
+    struct Box {
+        GameObject* g = nullptr;
+        size_t holder = 0;
+        float hx = 0.4f, hz = 0.4f;
+        bool trigger = true, active = true;
+    };
+    std::vector<Holder> holders;
+    std::vector<Box> boxes;
+    int born = 0;
+    auto lattice = [&] { return Random::Range(-reach, reach + 1); };
+    auto place = [](Holder& h) {
+        h.t->localPosition = Vector3(0.5f * static_cast<float>(h.x), 0, 0.5f * static_cast<float>(h.z));
+        h.t->SetLocalEulerAngles({0, 90.0f * static_cast<float>(h.turn), 0});
+        h.t->localScale = Vector3(static_cast<float>(h.scale));
+    };
+    auto shape = [&](Box& b) {
+        auto* c = b.g->GetComponent<BoxCollider>();
+        c->size = Vector3(2 * b.hx, 0.8f, 2 * b.hz);
+        c->isTrigger = b.trigger;
+    };
+    auto named = [](const char* prefix, int i) {
+        std::string n = prefix;
+        n += std::to_string(i);
+        return n;
+    };
+    auto birth = [&](size_t holder) {
+        Box b;
+        b.g = Make(named("B", born++), holders[holder].t);
+        b.g->AddComponent<BoxCollider>();
+        b.g->AddComponent<Partners>();
+        b.holder = holder;
+        b.hx = halves[Random::Range(0, 3)], b.hz = halves[Random::Range(0, 3)];
+        b.trigger = Random::Range(0, 4) != 0;
+        shape(b);
+        return b;
+    };
+    for (int i = 0; i < count; ++i) {
+        holders.push_back({Make(named("H", i))->transform(), lattice(), lattice(), Random::Range(0, 4), 1});
+        place(holders.back());
+        boxes.push_back(birth(static_cast<size_t>(i)));
+    }
+
+    // The world's box of each in play: half sizes grown by the holder's scale, swapped by an odd turn.
+    struct Span {
+        float x, z, hx, hz;
+    };
+    auto span = [&](const Box& b) {
+        const Holder& h = holders[b.holder];
+        const float s = static_cast<float>(h.scale);
+        const bool swap = h.turn % 2 != 0;
+        return Span{0.5f * static_cast<float>(h.x), 0.5f * static_cast<float>(h.z), s * (swap ? b.hz : b.hx),
+                    s * (swap ? b.hx : b.hz)};
+    };
+    auto model = [&] {
+        std::map<std::string, std::set<std::string>> m;
+        for (const Box& a : boxes) {
+            if (!a.active) continue;
+            std::set<std::string>& partners = m[a.g->name];
+            for (const Box& b : boxes) {
+                if (&a == &b || !b.active || (!a.trigger && !b.trigger)) continue;
+                const Span p = span(a), q = span(b);
+                if (std::abs(p.x - q.x) < p.hx + q.hx && std::abs(p.z - q.z) < p.hz + q.hz) partners.insert(b.g->name);
+            }
+        }
+        return m;
+    };
+
+    std::map<std::string, std::set<std::string>> before;  // nothing entered before the first step
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            Box& b = boxes[i];
+            Holder& h = holders[b.holder];
+            switch (Random::Range(0, 14)) {
+                case 0: h.x += Random::Range(-1, 2), h.z += Random::Range(-1, 2), place(h); break;
+                case 1: h.x = lattice(), h.z = lattice(), place(h); break;
+                case 2: h.turn = (h.turn + 1) % 4, place(h); break;
+                case 3: h.scale = 3 - h.scale, place(h); break;
+                case 4:
+                    b.holder = static_cast<size_t>(Random::Range(0, count));
+                    b.g->transform()->SetParent(holders[b.holder].t, false);
+                    break;
+                case 5: b.hx = halves[Random::Range(0, 3)], shape(b); break;
+                case 6: b.trigger = !b.trigger, shape(b); break;
+                case 7:
+                    b.active = !b.active;
+                    b.g->SetActive(b.active);
+                    b.g->GetComponent<Partners>()->now.clear();  // leaving play, it is not told
+                    break;
+                case 8:
+                    if (!b.active) break;
+                    Destroy(b.g);
+                    b = birth(static_cast<size_t>(Random::Range(0, count)));
+                    break;
+                default: break;  // standing
+            }
+        }
+        // Those just born are in play at once; the dead go at the end of the frame, telling their partners.
+        std::map<std::string, std::set<std::string>> now = model();
+        FixedSteps(1);
+        for (Box& b : boxes) {
+            if (!b.active) continue;
+            Partners& p = *b.g->GetComponent<Partners>();
+            const std::set<std::string>& expected = now[b.g->name];
+            ASSERT_EQ(p.now, expected) << "round " << round << ", " << b.g->name;
+            int fresh = 0;
+            for (const std::string& partner : expected) fresh += before[b.g->name].contains(partner) ? 0 : 1;
+            EXPECT_EQ(p.enters, fresh) << "round " << round << ", " << b.g->name;
+            p.enters = 0;
+        }
+        before = std::move(now);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Counts, PhysicsScatterModelTest, ::testing::Values(20, 200));
