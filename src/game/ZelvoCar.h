@@ -16,37 +16,47 @@ class ZelvoGameController;
 // Every car of a run: the player's car and every pursuer. A car is the player exactly
 // when it is the controller's playerObject, tested afresh wherever it matters.
 class ZelvoCar : public Component {
+private:
+    // What a pursuer's frame reads comes first, within the first lines the frame asks for ahead of
+    // each component's turn: with ten thousand cars a field further down costs a trip to memory.
+    bool partsFound_ = false;
+    Ref<Animator> animator_;
+    Ref<MeshRenderer> flashRenderer_;
+
 public:
+    Vector3 targetPosition{0, 0, 0};
+    float speed = 10;
+    float rotateSpeed = 200;
+    float chaseAngle = 0;
+    float detectAngle = 2;
+    float detectDistance = 3;
+    bool avoidObstacles = true;
+    bool shieldIsActive = false;
+    bool onfire = false;
+    int index = 0;
+    float health = 10;
+    float hurtDelayCount = 0;
+    Ref<Transform> healthBar;
+    std::vector<Ref<Transform>> wheels;
+
     // Motion and steering.
     Ref<Transform> thisTransform;
     static inline Ref<ZelvoGameController> gameController;
     static inline Ref<Transform> targetPlayer;
-    Vector3 targetPosition{0, 0, 0};
     RaycastHit groundHitInfo;
     Vector3 forwardPoint{0, 0, 0};
-    float speed = 10;
-    float rotateSpeed = 200;
     float driftAngle = 50;
     float leanAngle = 10;
     float rightAngle = 0;
     Ref<Transform> chassis;
-    std::vector<Ref<Transform>> wheels;
     int frontWheels = 2;
-    int index = 0;
     float speedVariation = 2;
-    float chaseAngle = 0;
     Vector2 chaseAngleRange{0, 30};
-    bool avoidObstacles = true;
-    float detectAngle = 2;
-    float detectDistance = 3;
 
     // Health, damage and death.
-    float health = 10;
     float healthMax = 0;
-    Ref<Transform> healthBar;
     Ref<Image> healthBarFill;
     float hurtDelay = 2;
-    float hurtDelayCount = 0;
     Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
     int damage = 1;
     Ref<GameObject> hitEffect;
@@ -56,10 +66,8 @@ public:
     // Shield and fire power-ups.
     Ref<GameObject> shield;
     float sheldtime = 10;
-    bool shieldIsActive = false;
     float currentTime = 0;
     float _startTime = 0;
-    bool onfire = false;
     float firetime = 10;
     float currentTimefire = 0;
     float fireStartTime = 0;
@@ -107,10 +115,7 @@ private:
     bool FeelerTouches(Vector3 origin, Vector3 forward) const;
     void HurtFlash();
 
-    bool partsFound_ = false;
     Ref<Transform> base_;
-    Ref<Animator> animator_;
-    Ref<MeshRenderer> flashRenderer_;
     std::vector<Ref<Transform>> wheelObjects_;
     static inline Ref<Camera> mainCamera_;
 };

@@ -54,11 +54,13 @@ std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
 // load, however many nodes extend it, and each template's own chain is merged once. The next load
 // reads the files again, so an edited file counts from then on.
 struct LoadPass {
-    // A template's file with its own chain merged in, and the templates that chain went through
-    // (nearest first), so a later use still refuses a loop as merging it anew would.
+    // A template's file with its own chain merged in, the templates that chain went through
+    // (nearest first), so a later use still refuses a loop as merging it anew would, and the files
+    // it was merged from.
     struct Base {
         Json node;
         std::vector<std::string> extends;
+        std::vector<std::string> files;
     };
     int depth = 0;
     std::unordered_map<std::string, std::shared_ptr<const Json>> files;
@@ -108,6 +110,42 @@ std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
     std::shared_ptr<const Json> doc = ReadFileNow(relative);
     pass.files.emplace(relative, doc);
     return doc;
+}
+
+// A file's nodes with every "extends" merged in, as a load that went through built them. The next
+// load of the file builds from it while every file it was merged from reads as it did then, so an
+// unchanged scene is not merged again; any change, or a file gone, takes the full path again, with
+// its messages.
+struct Expanded {
+    const Json* node = nullptr;  // its own fields and components; children come from below
+    std::vector<Expanded> children;
+};
+
+struct ExpandedFile {
+    std::vector<std::pair<std::string, std::shared_ptr<const Json>>> reads;
+    // Merged nodes and renamed roots the nodes point into.
+    std::vector<std::unique_ptr<const Json>> owned;
+    std::vector<Expanded> roots;
+};
+
+// By the file's full path, as the assets root may change.
+std::unordered_map<std::string, ExpandedFile>& ExpandedFiles() {
+    static std::unordered_map<std::string, ExpandedFile> files;
+    return files;
+}
+
+// The kept expansion of a file when everything it was merged from is as it was; nullptr otherwise.
+const ExpandedFile* KeptExpansion(const std::string& relative) {
+    auto it = ExpandedFiles().find((fs::path(Root()) / relative).string());
+    if (it == ExpandedFiles().end()) return nullptr;
+    for (const auto& [file, doc] : it->second.reads) {
+        try {
+            if (ReadAssetFile(file) != doc) return nullptr;
+        } catch (const LoadError&) {
+            return nullptr;
+        }
+    }
+    return &it->second;
 }
 
 // Template paths stay inside the assets folder.
@@ -209,13 +247,13 @@ public:
     Builder(Scene& scene, std::string file, bool templateFile)
         : scene_(scene), file_(std::move(file)), templateFile_(templateFile) {}
 
-    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, int depth = 0) {
+    // Builds the node as written and notes into `kept` what it was merged into.
+    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0) {
         const bool fileRoot = templateFile_ && !parent;
-        const auto pathOf = [&](const std::string& n) { return fileRoot ? "/" : parentPath == "/" ? "/" + n : parentPath + "/" + n; };
         if (!raw.is_object())
             throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
         // Only for messages about the node as written.
-        const auto early = [&] { return file_ + ": " + pathOf(StringOr(raw, "name", "GameObject")); };
+        const auto early = [&] { return file_ + ": " + PathOf(StringOr(raw, "name", "GameObject"), parentPath, fileRoot); };
         if (depth > kMaxDepth) throw LoadError(early() + ": children nest deeper than " + std::to_string(kMaxDepth));
         // Within the templates its file came from, for itself and its whole subtree.
         const size_t within = within_.size();
@@ -223,53 +261,56 @@ public:
             for (const Json& t : *w)
                 if (t.is_string()) within_.push_back(t.get<std::string>());
         // Only a node that extends a template is merged into a copy; the others are read in place.
-        Json resolved;
+        kept.node = &raw;
         try {
             std::vector<std::string> chain;
-            if (raw.contains("extends")) resolved = Resolve(raw, chain);
+            if (raw.contains("extends")) kept.node = Keep(Resolve(raw, chain));
         } catch (const FieldError& e) {
             throw LoadError(early() + ": extends: " + e.what());
         }
-        const Json& node = resolved.is_null() ? raw : resolved;
+        const Json& node = *kept.node;
         if (node.contains("name") && !node["name"].is_string())
             throw LoadError(early() + ": name: expected a string, got " + JsonTypeName(node["name"]));
-        const std::string name = node.value("name", "GameObject");
-        const std::string path = pathOf(name);
-        const std::string where = file_ + ": " + path;
-        GameObject* obj = scene_.CreateObject(name, parent);
-        if (!root_) root_ = obj;
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& key = it.key();
-            const Json& v = it.value();
-            try {
-                if (key == "name" || key == "children" || key == "components" || key == "extends" || key == kWithin)
-                    continue;
-                if (key == "tag") obj->tag = Text(v);
-                else if (key == "layer") obj->layer = LayerOf(v);
-                else if (key == "active") obj->activeSelf_ = Flag(v);
-                else if (key == "position") FieldCodec<Vector3>::Load(obj->transform()->localPosition, v, *this);
-                else if (key == "rotation") FieldCodec<Quaternion>::Load(obj->transform()->localRotation, v, *this);
-                else if (key == "scale") FieldCodec<Vector3>::Load(obj->transform()->localScale, v, *this);
-                else throw FieldError("unknown key");
-            } catch (const FieldError& e) {
-                throw LoadError(where + ": " + key + ": " + e.what());
-            } catch (const Json::exception& e) {
-                throw LoadError(where + ": " + key + ": " + e.what());
-            }
-        }
-        if (node.contains("components")) {
-            const Json& list = node["components"];
-            if (!list.is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(list));
-            for (const Json& cj : list) BuildComponent(*obj, cj, where);
-        }
+        std::string path;
+        GameObject* obj = MakeObject(node, parent, parentPath, fileRoot, path);
         if (node.contains("children")) {
             const Json& list = node["children"];
-            if (!list.is_array()) throw LoadError(where + ": children: expected a list, got " + JsonTypeName(list));
+            if (!list.is_array()) throw LoadError(file_ + ": " + path + ": children: expected a list, got " + JsonTypeName(list));
             const std::string childBase = fileRoot ? "/" : path;
-            for (const Json& child : list) BuildNode(child, obj->transform(), childBase, depth + 1);
+            kept.children.reserve(list.size());
+            for (const Json& child : list)
+                BuildNode(child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
         }
         within_.resize(within);
         return obj;
+    }
+
+    // Builds a node as an earlier load of the same files merged it.
+    GameObject* BuildKept(const Expanded& kept, Transform* parent, const std::string& parentPath) {
+        const bool fileRoot = templateFile_ && !parent;
+        std::string path;
+        GameObject* obj = MakeObject(*kept.node, parent, parentPath, fileRoot, path);
+        const std::string childBase = fileRoot ? "/" : path;
+        for (const Expanded& child : kept.children) BuildKept(child, obj->transform(), childBase);
+        return obj;
+    }
+
+    // What the load merged, for the next load of the same files.
+    ExpandedFile TakeExpansion(std::vector<Expanded> roots) {
+        ExpandedFile out;
+        for (const std::string& f : reads_) out.reads.emplace_back(f, ReadAssetFile(f));
+        out.owned = std::move(owned_);
+        out.roots = std::move(roots);
+        return out;
+    }
+
+    // A merged node or a renamed root, kept where the expansion's nodes may point.
+    const Json* Keep(Json node) {
+        owned_.push_back(std::make_unique<const Json>(std::move(node)));
+        return owned_.back().get();
+    }
+    void Reads(const std::string& relative) {
+        if (std::find(reads_.begin(), reads_.end(), relative) == reads_.end()) reads_.push_back(relative);
     }
 
     // Building a template's own file: nothing in it may extend that template again.
@@ -345,12 +386,56 @@ public:
     GameObject* root() const { return root_; }
 
 private:
+    static std::string PathOf(const std::string& name, const std::string& parentPath, bool fileRoot) {
+        return fileRoot ? "/" : parentPath == "/" ? "/" + name : parentPath + "/" + name;
+    }
+
+    // The object of a merged node with its own fields and components; `path` is where it stands.
+    GameObject* MakeObject(const Json& node, Transform* parent, const std::string& parentPath, bool fileRoot, std::string& path) {
+        const std::string name = node.value("name", "GameObject");
+        path = PathOf(name, parentPath, fileRoot);
+        const std::string where = file_ + ": " + path;
+        GameObject* obj = scene_.CreateObject(name, parent);
+        if (!root_) root_ = obj;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            try {
+                if (key == "name" || key == "children" || key == "components" || key == "extends" || key == kWithin)
+                    continue;
+                if (key == "tag") obj->tag = Text(v);
+                else if (key == "layer") obj->layer = LayerOf(v);
+                else if (key == "active") obj->activeSelf_ = Flag(v);
+                else if (key == "position") FieldCodec<Vector3>::Load(obj->transform()->localPosition, v, *this);
+                else if (key == "rotation") FieldCodec<Quaternion>::Load(obj->transform()->localRotation, v, *this);
+                else if (key == "scale") FieldCodec<Vector3>::Load(obj->transform()->localScale, v, *this);
+                else throw FieldError("unknown key");
+            } catch (const FieldError& e) {
+                throw LoadError(where + ": " + key + ": " + e.what());
+            } catch (const Json::exception& e) {
+                throw LoadError(where + ": " + key + ": " + e.what());
+            }
+        }
+        if (node.contains("components")) {
+            const Json& list = node["components"];
+            if (!list.is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(list));
+            for (const Json& cj : list) BuildComponent(*obj, cj, where);
+        }
+        return obj;
+    }
+
     // The node with its "extends" chain merged in. A template that would contain a copy of itself
     // (through the chain, or a child written in its own file) expands without end: refused.
-    Json Resolve(const Json& node, std::vector<std::string>& chain) {
+    // `files` gathers the template files merged in.
+    Json Resolve(const Json& node, std::vector<std::string>& chain, std::vector<std::string>* files = nullptr) {
         const std::string path = TemplateRef(node["extends"]);
         RefuseLoop(path, chain);
-        return MergeNodes(Json(Base(path, chain)), node);
+        const LoadPass::Base& base = Base(path, chain);
+        for (const std::string& f : base.files) {
+            Reads(f);
+            if (files) files->push_back(f);
+        }
+        return MergeNodes(Json(base.node), node);
     }
 
     void RefuseLoop(const std::string& path, std::vector<std::string>& chain) const {
@@ -362,11 +447,11 @@ private:
 
     // The template's file with its own chain merged in, once per load; a later node extending it
     // still has that chain checked against where it stands.
-    const Json& Base(const std::string& path, std::vector<std::string>& chain) {
+    const LoadPass::Base& Base(const std::string& path, std::vector<std::string>& chain) {
         LoadPass& pass = Pass();
         if (auto it = pass.bases.find(path); it != pass.bases.end()) {
             for (const std::string& further : it->second.extends) RefuseLoop(further, chain);
-            return it->second.node;
+            return it->second;
         }
         const size_t from = chain.size();
         std::shared_ptr<const Json> file;
@@ -376,12 +461,14 @@ private:
             throw FieldError(e.what());
         }
         if (!file->is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
-        Json base = file->contains("extends") ? Resolve(*file, chain) : *file;
+        std::vector<std::string> files{TemplateFile(path)};
+        Json base = file->contains("extends") ? Resolve(*file, chain, &files) : *file;
         MarkChildrenWithin(base, path);
         LoadPass::Base& kept = pass.bases[path];
         kept.node = std::move(base);
         kept.extends.assign(chain.begin() + static_cast<std::ptrdiff_t>(from), chain.end());
-        return kept.node;
+        kept.files = std::move(files);
+        return kept;
     }
 
     static std::string Text(const Json& v) {
@@ -430,6 +517,9 @@ private:
     std::vector<PendingField> pending_;
     std::vector<std::string> within_;
     std::string resolveError_;
+    // The files this build read and merged, and the merged copies its nodes stand in.
+    std::vector<std::string> reads_;
+    std::vector<std::unique_ptr<const Json>> owned_;
 };
 
 std::string SceneBuilder::AssetsRoot() { return Root(); }
@@ -445,13 +535,22 @@ bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<Ga
     const std::string file = "scenes/" + std::string(name) + ".json";
     LoadPassScope pass;
     try {
+        Builder b(into, file, false);
+        if (const ExpandedFile* kept = KeptExpansion(file)) {
+            for (const Expanded& node : kept->roots) roots.push_back(b.BuildKept(node, nullptr, "/"));
+            b.ResolvePending();
+            return true;
+        }
         const std::shared_ptr<const Json> parsed = ReadAssetFile(file);
         const Json& doc = *parsed;
         if (!doc.contains("objects") || !doc["objects"].is_array())
             throw LoadError(file + ": a scene needs an \"objects\" list");
-        Builder b(into, file, false);
-        for (const Json& node : doc["objects"]) roots.push_back(b.BuildNode(node, nullptr, "/"));
+        b.Reads(file);
+        std::vector<Expanded> expanded;
+        expanded.reserve(doc["objects"].size());
+        for (const Json& node : doc["objects"]) roots.push_back(b.BuildNode(node, nullptr, "/", expanded.emplace_back()));
         b.ResolvePending();
+        ExpandedFiles()[(fs::path(Root()) / file).string()] = b.TakeExpansion(std::move(expanded));
         return true;
     } catch (const LoadError& e) {
         error = e.what();
@@ -475,19 +574,29 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     try {
         Builder b(store, file, true);
         b.Within(key);
-        const std::shared_ptr<const Json> doc = ReadAssetFile(file);
-        if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
-        // A file without a name is named after itself; only then is it copied.
-        Json named;
-        if (!doc->contains("name")) {
-            named = *doc;
-            named["name"] = fs::path(key).filename().string();
+        const ExpandedFile* kept = KeptExpansion(file);
+        std::vector<Expanded> expanded;
+        GameObject* root = nullptr;
+        if (kept) {
+            root = b.BuildKept(kept->roots.front(), nullptr, "/");
+        } else {
+            const std::shared_ptr<const Json> doc = ReadAssetFile(file);
+            if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
+            b.Reads(file);
+            // A file without a name is named after itself; only then is it copied.
+            const Json* node = doc.get();
+            if (!doc->contains("name")) {
+                Json named = *doc;
+                named["name"] = fs::path(key).filename().string();
+                node = b.Keep(std::move(named));
+            }
+            root = b.BuildNode(*node, nullptr, "/", expanded.emplace_back());
         }
-        GameObject* root = b.BuildNode(named.is_null() ? *doc : named, nullptr, "/");
         // Cached before its references resolve, so templates may refer to each other.
         cache[key] = root;
         b.ResolvePending();
         Engine::Get().RefreshActivity(*root);
+        if (!kept) ExpandedFiles()[(fs::path(Root()) / file).string()] = b.TakeExpansion(std::move(expanded));
         return root;
     } catch (const LoadError& e) {
         cache.erase(key);
@@ -497,11 +606,9 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     }
 }
 
-// The cached templates lived in the old engine's template store; a fresh engine reads the files anew.
-void SceneBuilder::ClearTemplateCache() {
-    TemplateCache().clear();
-    ParsedFiles().clear();
-}
+// The cached templates lived in the old engine's template store; a fresh engine builds them anew.
+// What was parsed and merged stays: each use still checks the files it came from.
+void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
 ZELVO_RESET_WITH(&SceneBuilder::ClearTemplateCache);
 
 bool SceneBuilder::CheckAll(std::string& error, std::vector<std::string>* checked) {

@@ -62,6 +62,17 @@ TEST_F(SceneDumpCommandTest, LoadedTreesMatchTheGoldenFile) {
                                << "when the change is meant: build/debug/zelvo scene dump > tests/app/data/loaded-trees.json";
 }
 
+// A fresh engine builds every file from what the first load merged; the trees stay the same.
+TEST_F(SceneDumpCommandTest, TheGamesFilesLoadAgainAsTheyLoadedFirst) {
+    std::string error;
+    const Json first = DumpLoadedTrees(error);
+    ASSERT_EQ(error, "");
+    Engine::Reset();
+    const Json again = DumpLoadedTrees(error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(Json::diff(first, again), Json::array());
+}
+
 TEST_F(SceneDumpCommandTest, ExtendedAndWrittenOutFilesLoadTheSameTree) {
     const std::string body = R"({"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "cube"}],
         "children": [{"name": "Wheel", "position": [1, 0, 2]}]})";

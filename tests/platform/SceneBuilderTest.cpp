@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "EngineTestSupport.h"
 #include "platform/FieldCodecs.h"
 #include "platform/SceneBuilder.h"
@@ -111,6 +113,123 @@ TEST_F(SceneBuilderTest, NodesExtendingOneChainEachGetTheirOwnMerge) {
     Write("templates/Root.json", R"({"components": [{"type": "Part", "speed": 1, "label": "root2"}]})");
     ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
     EXPECT_EQ(GameObject::Find("/C")->GetComponent<Part>()->label, "root2") << "the next load reads the chain again";
+}
+
+namespace {
+// An object tree as text: what a load gave, to compare one load with another.
+std::string Describe(const GameObject& g) {
+    std::string out = g.name + "[" + g.tag + " " + std::to_string(g.layer) + (g.activeSelf() ? "" : " off");
+    const Vector3 p = g.transform()->localPosition;
+    out += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    for (const auto& c : g.Components()) {
+        const auto* part = dynamic_cast<const Part*>(c.get());
+        if (!part) continue;
+        out += " Part(" + std::to_string(part->speed) + " " + std::to_string(part->count) + " " + part->label +
+               (part->spawn ? " @" + part->spawn->name : "") + (part->enabled() ? "" : " disabled") + ")";
+    }
+    for (Transform* child : g.transform()->children()) out += " " + Describe(*child->gameObject);
+    return out + "]";
+}
+
+// The scene's trees, or its load's message.
+std::string LoadOutcome(const std::string& scene) {
+    Scene into(scene, false);
+    std::vector<GameObject*> roots;
+    std::string error;
+    if (!SceneBuilder::BuildScene(scene, into, roots, error)) return error;
+    std::string out;
+    for (GameObject* root : roots) out += Describe(*root) + "\n";
+    return out;
+}
+}  // namespace
+
+// A scene loaded before is built from what that load merged; each load still gives objects of its
+// own, with the fields as the files give them.
+TEST_F(SceneBuilderTest, LoadsOfOneSceneGiveObjectsOfTheirOwn) {
+    Write("templates/Car.json", R"({"name": "Car", "tag": "Police", "components": [{"type": "Part", "speed": 6, "label": "car"}],
+        "children": [{"name": "Wheel", "position": [1, 0, 2], "components": [{"type": "Part", "count": 4}]}]})");
+    Write("templates/Fast.json", R"({"extends": "@templates/Car", "components": [{"type": "Part", "speed": 9}]})");
+    Write("scenes/S.json", R"({"objects": [{"name": "A", "extends": "@templates/Fast", "components": [{"type": "Part", "spawn": "@templates/Car"}]},
+        {"name": "B", "layer": "Ground", "children": [{"name": "Inner", "active": false}]}]})");
+    const std::string first = LoadOutcome("S");
+    ASSERT_NE(first.find("A[Police"), std::string::npos) << first;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+        GameObject* a = GameObject::Find("/A");
+        ASSERT_NE(a, nullptr);
+        // What a player's run does to the loaded objects stays with them.
+        a->name = "Moved";
+        a->tag = "Untagged";
+        a->GetComponent<Part>()->speed = 1;
+        a->GetComponent<Part>()->label = "changed";
+        a->transform()->Find("Wheel")->localPosition = Vector3(7, 7, 7);
+        a->AddComponent<Part>();
+        Engine::Get().ActiveScene().CreateObject("Extra", a->transform());
+        Engine::Get().ActiveScene().FindPath("/B/Inner")->SetActive(true);
+        EXPECT_EQ(LoadOutcome("S"), first) << "round " << round;
+        // A template built again in a fresh engine comes from the same merge.
+        Engine::Reset();
+    }
+}
+
+// Whatever changes on disk after a load, the next load gives what a first load of the files as they
+// are now gives: the same trees or the same message.
+TEST_F(SceneBuilderTest, ALoadAfterAFileChangedMatchesAFirstLoad) {
+    const std::map<std::string, std::string> start = {
+        {"templates/Root.json", R"({"components": [{"type": "Part", "speed": 1, "label": "root"}], "children": [{"name": "Wheel"}]})"},
+        {"templates/Mid.json", R"({"extends": "@templates/Root", "components": [{"type": "Part", "count": 2}]})"},
+        {"templates/Item.json", R"({"name": "Item"})"},
+        {"scenes/S.json", R"({"objects": [{"name": "A", "extends": "@templates/Mid"}, {"name": "B", "extends": "@templates/Root",
+            "components": [{"type": "Part", "spawn": "@templates/Item"}]}]})"}};
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;  // nullptr: the file is removed
+    };
+    const Case cases[] = {
+        {"the scene's own fields", "scenes/S.json", R"({"objects": [{"name": "A", "extends": "@templates/Mid", "position": [0, 3, 0]}]})"},
+        {"the base of a chain", "templates/Root.json", R"({"components": [{"type": "Part", "label": "new root"}]})"},
+        {"the middle of a chain", "templates/Mid.json", R"({"extends": "@templates/Root", "children": [{"name": "Roof"}]})"},
+        {"a chain that now loops", "templates/Root.json", R"({"extends": "@templates/Mid"})"},
+        {"a base gone", "templates/Root.json", nullptr},
+        {"a base that no longer parses", "templates/Root.json", R"({"components": [)"},
+        {"a bad field in a base", "templates/Root.json", R"({"components": [{"type": "Part", "sped": 1}]})"},
+        {"a referenced template gone", "templates/Item.json", nullptr},
+        {"the scene gone", "scenes/S.json", nullptr},
+        {"nothing", "templates/Item.json", R"({"name": "Item"})"},
+    };
+    const auto writeAll = [](const std::filesystem::path& root, const std::map<std::string, std::string>& files) {
+        for (const auto& [name, text] : files) {
+            std::filesystem::create_directories((root / name).parent_path());
+            std::ofstream(root / name) << text;
+        }
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> now = start;
+        writeAll(dir_.path, start);
+        ASSERT_EQ(LoadOutcome("S").find("scenes/"), std::string::npos) << c.what << ": the start loads";
+        Engine::Reset();
+        ASSERT_EQ(LoadOutcome("S").find("scenes/"), std::string::npos) << c.what << ": and loads again";
+        if (c.text) {
+            now[c.file] = c.text;
+            Write(c.file, c.text);
+        } else {
+            now.erase(c.file);
+            std::filesystem::remove(dir_ / c.file);
+        }
+        Engine::Reset();
+        const std::string again = LoadOutcome("S");
+        // The same files in a folder no load has seen.
+        TempDir fresh;
+        std::filesystem::create_directories(fresh / "config");
+        std::filesystem::copy_file(dir_ / "config/layers.json", fresh / "config/layers.json");
+        writeAll(fresh.path, now);
+        SceneBuilder::SetAssetsRoot(fresh.path.string());
+        Engine::Reset();
+        const std::string first = LoadOutcome("S");
+        SceneBuilder::SetAssetsRoot(dir_.path.string());
+        EXPECT_EQ(again, first) << c.what;
+    }
 }
 
 TEST_F(SceneBuilderTest, BadFilesNameFileObjectPathAndField) {
