@@ -1,6 +1,7 @@
 #include "platform/PhysicsBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,18 @@ PhysicsBroadphase::Box PhysicsBroadphase::Fattened(const btVector3& aabbMin, con
     return b;
 }
 
+void PhysicsBroadphase::BoxAabb(const btVector3& halfExtents, const btTransform& pose, btVector3& aabbMin,
+                                btVector3& aabbMax) {
+    // The box shape's own arithmetic, then the world's threshold, in the same order.
+    const btMatrix3x3 turn = pose.getBasis().absolute();
+    const btVector3 extent = halfExtents.dot3(turn[0], turn[1], turn[2]);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    aabbMin = pose.getOrigin() - extent;
+    aabbMax = pose.getOrigin() + extent;
+    aabbMin -= threshold;
+    aabbMax += threshold;
+}
+
 bool PhysicsBroadphase::Overlap(const Box& a, const Box& b) {
     return a.min[0] <= b.max[0] && a.max[0] >= b.min[0] && a.min[1] <= b.max[1] && a.max[1] >= b.min[1] &&
            a.min[2] <= b.max[2] && a.max[2] >= b.min[2];
@@ -44,6 +57,7 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
     p->slot = static_cast<uint32_t>(proxies_.size());
     proxies_.push_back(p);
     boxes_.push_back(Fattened(aabbMin, aabbMax));
+    given_.push_back({{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}});
     changed_ = true;
     return p;
 }
@@ -54,28 +68,34 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     Proxy* last = proxies_.back();
     proxies_[p->slot] = last;
     boxes_[p->slot] = boxes_.back();
+    given_[p->slot] = given_.back();
     last->slot = p->slot;
     proxies_.pop_back();
     boxes_.pop_back();
+    given_.pop_back();
     delete p;
     changed_ = true;
 }
 
 void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
-    auto* p = static_cast<Proxy*>(proxy);
-    p->m_aabbMin = aabbMin;
-    p->m_aabbMax = aabbMax;
+    Move(proxy, aabbMin, aabbMax);
+}
+
+void PhysicsBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+    const uint32_t slot = static_cast<Proxy*>(proxy)->slot;
+    given_[slot] = {{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}};
     const Box b = Fattened(aabbMin, aabbMax);
-    Box& old = boxes_[p->slot];
+    Box& old = boxes_[slot];
     if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
     old = b;
     changed_ = true;
 }
 
 void PhysicsBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
-    aabbMin = proxy->m_aabbMin;
-    aabbMax = proxy->m_aabbMax;
+    const Box& b = given_[static_cast<Proxy*>(proxy)->slot];
+    aabbMin.setValue(b.min[0], b.min[1], b.min[2]);
+    aabbMax.setValue(b.max[0], b.max[1], b.max[2]);
 }
 
 // ---- the pairs ----------------------------------------------------------------------------
@@ -222,12 +242,14 @@ const btOverlappingPairCache* PhysicsBroadphase::getOverlappingPairCache() const
 
 void PhysicsBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     aabbMin = aabbMax = btVector3(0, 0, 0);
-    for (size_t i = 0; i < proxies_.size(); ++i) {
+    for (size_t i = 0; i < given_.size(); ++i) {
+        const btVector3 lo(given_[i].min[0], given_[i].min[1], given_[i].min[2]);
+        const btVector3 hi(given_[i].max[0], given_[i].max[1], given_[i].max[2]);
         if (i == 0) {
-            aabbMin = proxies_[i]->m_aabbMin, aabbMax = proxies_[i]->m_aabbMax;
+            aabbMin = lo, aabbMax = hi;
             continue;
         }
-        aabbMin.setMin(proxies_[i]->m_aabbMin);
-        aabbMax.setMax(proxies_[i]->m_aabbMax);
+        aabbMin.setMin(lo);
+        aabbMax.setMax(hi);
     }
 }

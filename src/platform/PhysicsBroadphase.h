@@ -1,6 +1,7 @@
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <LinearMath/btTransform.h>
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,13 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // As setAabb, for the world's own syncing: no call through Bullet's interface, and the proxy itself
+    // is not touched (its box is kept by slot).
+    void Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+    // The box Bullet's world hands its broadphase for a box shape at this pose, bit for bit: the shape's
+    // box (half sizes with the margin) widened by the contact threshold.
+    static void BoxAabb(const btVector3& halfExtents, const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax);
+
     // The fattening of a box, as Bullet's tree does it for its leaves.
     static constexpr float kFat = 0.05f;
 
@@ -67,6 +75,7 @@ private:
     std::unique_ptr<btHashedOverlappingPairCache> cache_;
     std::vector<Proxy*> proxies_;
     std::vector<Box> boxes_;  // by slot
+    std::vector<Box> given_;  // by slot, as handed in
     bool changed_ = false;
     // As Bullet's tree numbers its proxies: the pair cache orders each pair by these.
     int lastId_ = 0;

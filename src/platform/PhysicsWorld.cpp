@@ -75,6 +75,7 @@ RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float dis
 struct PhysicsWorld::Probe {
     btTransform pose;  // as the collision object's
     const btConvexShape* shape = nullptr;
+    btBroadphaseProxy* proxy = nullptr;  // none for a plane
     btVector3 boxHalf;  // a box's half sizes with its margin, as the box shape finds its support
     bool box = false;
     bool plane = false;
@@ -232,10 +233,28 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
         world_->removeCollisionObject(c.object_.get());
         Insert(c);
     } else {
-        c.object_->setWorldTransform(Pose(v));
-        world_->updateSingleAabb(c.object_.get());
+        // Only the pose changed: the rest of the probe holds.
+        Probe& p = probes_[c.slot_];
+        p.pose = Pose(v);
+        c.object_->setWorldTransform(p.pose);
+        Follow(c, p);
+        return;
     }
     NoteProbe(c);
+}
+
+void PhysicsWorld::Follow(const Collider& c, const Probe& p) {
+    // The box the world's own update would hand the broadphase (a static object's box is always taken).
+    btVector3 lo, hi;
+    if (p.box) {
+        PhysicsBroadphase::BoxAabb(p.boxHalf, p.pose, lo, hi);
+    } else {
+        c.shape_->getAabb(p.pose, lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+    }
+    broadphase_->Move(p.proxy, lo, hi);
 }
 
 bool PhysicsWorld::SameInputs(Inputs& in, const Collider& c) {
@@ -269,6 +288,7 @@ void PhysicsWorld::NoteProbe(const Collider& c) {
     p.box = c.synced_.kind == Collider::Volume::Kind::Box;
     p.trigger = c.syncedTrigger_;
     p.shape = p.plane ? nullptr : static_cast<const btConvexShape*>(c.shape_.get());
+    p.proxy = c.object_->getBroadphaseHandle();
     if (!p.box) return;
     const auto& box = static_cast<const btBoxShape&>(*c.shape_);
     p.boxHalf = box.getHalfExtentsWithoutMargin();

@@ -63,6 +63,8 @@ private:
     struct Inputs;
     // Makes the collider's volume again and follows it, its inputs just remembered.
     void Sync(Collider& c, Inputs& in);
+    // Hands the broadphase the collider's box from its probe, as the world's own update would make it.
+    void Follow(const Collider& c, const Probe& p);
     // Whether the collider's transforms and fields are bit for bit those its synced volume was made
     // from; remembers the current ones either way.
     static bool SameInputs(Inputs& in, const Collider& c);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <btBulletCollisionCommon.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <utility>
@@ -125,4 +128,42 @@ TEST(PhysicsBroadphaseTest, NumbersProxiesInCreationOrder) {
     EXPECT_LT(b->getUid(), c->getUid());
     broadphase.calculateOverlappingPairs(nullptr);
     EXPECT_EQ(Held(*broadphase.getOverlappingPairCache()), (std::set<Pair>{{b->getUid(), c->getUid()}}));
+}
+
+// The world's syncing hands the broadphase a box's box itself: bit for bit the one Bullet's own update
+// makes from the shape, with the contact threshold, for every size, turn and place.
+TEST(PhysicsBroadphaseTest, BoxAabbIsTheWorldsOwnBitForBit) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    PhysicsBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    Random::InitState(3);
+    for (int i = 0; i < 2000; ++i) {
+        const float scale = i % 10 == 0 ? 0.02f : i % 10 == 1 ? 300.0f : 2.0f;  // thinner than the margin, huge
+        btBoxShape shape(btVector3(Random::Range(0.001f, 1.0f), Random::Range(0.001f, 1.0f), Random::Range(0.001f, 1.0f)) *
+                         scale);
+        btCollisionObject object;
+        object.setCollisionShape(&shape);
+        btQuaternion turn(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
+                          Random::Range(-1.0f, 1.0f));
+        if (i % 7 == 0) turn = btQuaternion(0, 0, 0, 1);
+        turn.normalize();
+        const float reach = i % 3 == 0 ? 20000.0f : 50.0f;
+        const btTransform pose(turn, btVector3(Random::Range(-reach, reach), Random::Range(-reach, reach),
+                                               Random::Range(-reach, reach)));
+        object.setWorldTransform(pose);
+        ASSERT_TRUE(object.isStaticObject());  // the world takes such a box whatever its size
+        world.addCollisionObject(&object);
+        world.updateSingleAabb(&object);
+        btVector3 bulletMin, bulletMax, ownMin, ownMax;
+        broadphase.getAabb(object.getBroadphaseHandle(), bulletMin, bulletMax);
+        const btScalar margin = shape.getMargin();
+        PhysicsBroadphase::BoxAabb(shape.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin), pose, ownMin,
+                                   ownMax);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(ownMin[k]), std::bit_cast<uint32_t>(bulletMin[k])) << "box " << i << " axis " << k;
+            ASSERT_EQ(std::bit_cast<uint32_t>(ownMax[k]), std::bit_cast<uint32_t>(bulletMax[k])) << "box " << i << " axis " << k;
+        }
+        world.removeCollisionObject(&object);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -486,6 +488,112 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     EXPECT_EQ(found, everyHit({-90000, 1, 0}, {1, 0, 0}, Physics::Infinity));
 }
 
+// Short rays, as a car's feelers and a look down at the ground, over a dense pack of turned boxes and
+// balls: from a lattice of origins that runs along the cells' borders, along faces and through the
+// volumes, every ray gets what a look at every volume gives, point, normal and distance to the bit.
+// So it stays when a few move, when all move, when some leave play and others come, and when some
+// go far out, grow wider than many cells or come back.
+TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
+    Random::InitState(5);
+    std::vector<Collider*> live;  // creation order, the order of equal hits
+    auto addBody = [&](int i, Vector3 at) {
+        std::string name = "B";
+        name += std::to_string(i);
+        GameObject* g = AddBody(name, {i % 5 == 0 ? Shape::Sphere : Shape::Box, i % 3 == 0, at});
+        if (i % 4 == 1) g->transform()->SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+        if (i % 4 == 2) g->transform()->SetEulerAngles({Random::Range(-30.0f, 30.0f), Random::Range(0.0f, 360.0f), 0});
+        g->transform()->localScale = Vector3(Random::Range(0.5f, 2.0f), Random::Range(0.5f, 1.5f), Random::Range(1.0f, 4.5f));
+        if (i % 7 == 0) g->layer = 8;
+        live.push_back(g->GetComponent<Collider>());
+        return g;
+    };
+    // The grid's low corner near the world's origin, so its 4 m cells have their borders on whole metres.
+    GameObject* corner = AddBody("Corner", {Shape::Sphere, false, {0.5f, 0, 0.5f}});
+    corner->transform()->localScale = Vector3(0.9f);
+    live.push_back(corner->GetComponent<Collider>());
+    int made = 0;
+    for (int gx = 0; gx < 12; ++gx)
+        for (int gz = 0; gz < 12; ++gz)
+            addBody(made++, {2.5f + 4.5f * static_cast<float>(gx), Random::Range(0.0f, 1.0f), 2.5f + 4.5f * static_cast<float>(gz)});
+    // Unturned boxes with faces on whole metres and on cell borders.
+    for (int k = 0; k < 6; ++k) {
+        std::string name = "Flat";
+        name += std::to_string(k);
+        GameObject* g = AddBody(name, {Shape::Box, false, {8.0f * static_cast<float>(k) + 4.5f, 0.5f, 12.5f}});
+        g->transform()->localScale = Vector3(k % 2 ? 1.0f : 3.0f, 1, 1);
+        live.push_back(g->GetComponent<Collider>());
+    }
+
+    struct Expected {
+        RaycastHit nearest;
+        std::vector<RaycastHit> all;
+    };
+    auto everyVolume = [&](Vector3 origin, Vector3 dir, float reach, int mask) {
+        const Vector3 unit = dir / glm::length(dir);
+        Expected e;
+        for (Collider* c : live) {
+            const Collider::Volume v = c->WorldVolume();
+            float d;
+            Vector3 n;
+            if (!v.Raycast(origin, unit, reach, d, n) || v.Contains(origin) || !(mask >> c->gameObject->layer & 1)) continue;
+            e.all.push_back({origin + unit * d, n, d, c, c->transform()});
+        }
+        std::stable_sort(e.all.begin(), e.all.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        if (!e.all.empty()) e.nearest = e.all.front();
+        return e;
+    };
+    auto same = [](const RaycastHit& x, const RaycastHit& y) {
+        return x.collider == y.collider && x.transform == y.transform && x.distance == y.distance && x.point == y.point &&
+               x.normal == y.normal;
+    };
+    const Vector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0.3f, 0, -1}, {0, -1, 0}, {0.2f, -1, 0.1f}};
+    const float reaches[] = {0.5f, 3, 3.999f, 4, 4.001f, 6};
+    auto ask = [&](const char* round) {
+        SCOPED_TRACE(round);
+        Physics::SyncTransforms();
+        int k = 0;
+        for (float x = -1; x <= 57; x += 2.25f)
+            for (float z = -1; z <= 57; z += 3.5f)
+                for (float y : {0.2f, 0.75f}) {
+                    ++k;
+                    const Vector3 origin(x, y, z);
+                    const Vector3 dir = directions[k % 9] * (k % 2 ? 1.0f : 2.5f);
+                    const float reach = reaches[k % 6];
+                    const int mask = k % 5 == 0 ? ~(1 << 8) : Physics::AllLayers;
+                    const Expected e = everyVolume(origin, dir, reach, mask);
+                    RaycastHit hit;
+                    ASSERT_EQ(Physics::Raycast(origin, dir, reach, LayerMask{mask}, hit), !e.all.empty())
+                        << "ray " << k << " from " << x << ", " << y << ", " << z;
+                    if (!e.all.empty()) {
+                        ASSERT_TRUE(same(hit, e.nearest)) << "ray " << k;
+                    }
+                    const std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, reach, mask);
+                    ASSERT_EQ(all.size(), e.all.size()) << "ray " << k;
+                    for (size_t i = 0; i < all.size(); ++i) ASSERT_TRUE(same(all[i], e.all[i])) << "ray " << k << " hit " << i;
+                }
+    };
+    ask("as made");
+    for (size_t i : {3u, 40u, 77u}) live[i]->transform()->Translate({Random::Range(-3.0f, 3.0f), 0, Random::Range(-3.0f, 3.0f)});
+    ask("a few moved");
+    for (Collider* c : live) c->transform()->Translate({Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)});
+    ask("all moved");
+    for (size_t i : {90u, 50u, 10u}) {
+        live[i]->gameObject->SetActive(false);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    live[20]->SetEnabled(false);
+    live.erase(live.begin() + 20);
+    for (int i = 0; i < 4; ++i) addBody(made++, {Random::Range(0.0f, 50.0f), 0.5f, Random::Range(0.0f, 50.0f)});
+    ask("some gone, some new");
+    live[5]->transform()->SetPosition({40000, 0, 0});
+    live[6]->transform()->localScale = Vector3(150, 1, 1);
+    live[7]->transform()->SetPosition({30, 0.5f, 30});
+    ask("far out, wide, moved in");
+    live[5]->transform()->SetPosition({20, 0.5f, 20});
+    live[6]->transform()->localScale = Vector3(1, 1, 2);
+    ask("back");
+}
+
 // Syncing leaves a collider alone while nothing its volume is made from changed: each of those, at any
 // depth of the hierarchy and also past the depth it remembers, still reaches the queries.
 TEST_F(PhysicsTest, QueriesFollowEveryChangeAVolumeIsMadeFrom) {
@@ -572,3 +680,151 @@ TEST_F(PhysicsTest, AMoverAlongALongRowEntersAndLeavesEachBoxOnceInTurn) {
     }
     EXPECT_EQ(heard, expected);
 }
+
+// ---- a moving scatter against a model of its overlaps ------------------------------------------
+
+namespace {
+// The partners its object is overlapping, as the callbacks tell them.
+class Partners : public Component {
+public:
+    std::set<std::string> now;
+    int enters = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++enters;
+        EXPECT_TRUE(now.insert(other.gameObject->name).second) << gameObject->name << " enters " << other.gameObject->name;
+    }
+    void OnTriggerExit(Collider& other) override {
+        EXPECT_EQ(now.erase(other.gameObject->name), 1u) << gameObject->name << " leaves " << other.gameObject->name;
+    }
+};
+}  // namespace
+
+// Boxes on holders that move a lattice step, jump, turn a quarter, grow, trade holders, change size and
+// trigger flag, leave and come back, die and are born, all while others stand. Every place is on a
+// half-metre lattice and every half size chosen so that two boxes either overlap or stand apart by at
+// least 5 cm: after each step each box's partners are exactly those its volume overlaps, and a pair
+// that goes on overlapping is not entered again.
+class PhysicsScatterModelTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PhysicsScatterModelTest, OverlapsFollowEveryMoveAndOnlyNewOnesAreEntered) {
+    const int count = GetParam();
+    const int reach = count < 48 ? 6 : 16;  // lattice steps from the middle
+    const float halves[] = {0.4f, 0.65f, 0.9f};
+    Random::InitState(17);
+    struct Holder {
+        Transform* t;
+        int x, z, turn, scale;
+    };
+    struct Box {
+        GameObject* g = nullptr;
+        size_t holder = 0;
+        float hx = 0.4f, hz = 0.4f;
+        bool trigger = true, active = true;
+    };
+    std::vector<Holder> holders;
+    std::vector<Box> boxes;
+    int born = 0;
+    auto lattice = [&] { return Random::Range(-reach, reach + 1); };
+    auto place = [](Holder& h) {
+        h.t->localPosition = Vector3(0.5f * static_cast<float>(h.x), 0, 0.5f * static_cast<float>(h.z));
+        h.t->SetLocalEulerAngles({0, 90.0f * static_cast<float>(h.turn), 0});
+        h.t->localScale = Vector3(static_cast<float>(h.scale));
+    };
+    auto shape = [&](Box& b) {
+        auto* c = b.g->GetComponent<BoxCollider>();
+        c->size = Vector3(2 * b.hx, 0.8f, 2 * b.hz);
+        c->isTrigger = b.trigger;
+    };
+    auto named = [](const char* prefix, int i) {
+        std::string n = prefix;
+        n += std::to_string(i);
+        return n;
+    };
+    auto birth = [&](size_t holder) {
+        Box b;
+        b.g = Make(named("B", born++), holders[holder].t);
+        b.g->AddComponent<BoxCollider>();
+        b.g->AddComponent<Partners>();
+        b.holder = holder;
+        b.hx = halves[Random::Range(0, 3)], b.hz = halves[Random::Range(0, 3)];
+        b.trigger = Random::Range(0, 4) != 0;
+        shape(b);
+        return b;
+    };
+    for (int i = 0; i < count; ++i) {
+        holders.push_back({Make(named("H", i))->transform(), lattice(), lattice(), Random::Range(0, 4), 1});
+        place(holders.back());
+        boxes.push_back(birth(static_cast<size_t>(i)));
+    }
+
+    // The world's box of each in play: half sizes grown by the holder's scale, swapped by an odd turn.
+    struct Span {
+        float x, z, hx, hz;
+    };
+    auto span = [&](const Box& b) {
+        const Holder& h = holders[b.holder];
+        const float s = static_cast<float>(h.scale);
+        const bool swap = h.turn % 2 != 0;
+        return Span{0.5f * static_cast<float>(h.x), 0.5f * static_cast<float>(h.z), s * (swap ? b.hz : b.hx),
+                    s * (swap ? b.hx : b.hz)};
+    };
+    auto model = [&] {
+        std::map<std::string, std::set<std::string>> m;
+        for (const Box& a : boxes) {
+            if (!a.active) continue;
+            std::set<std::string>& partners = m[a.g->name];
+            for (const Box& b : boxes) {
+                if (&a == &b || !b.active || (!a.trigger && !b.trigger)) continue;
+                const Span p = span(a), q = span(b);
+                if (std::abs(p.x - q.x) < p.hx + q.hx && std::abs(p.z - q.z) < p.hz + q.hz) partners.insert(b.g->name);
+            }
+        }
+        return m;
+    };
+
+    std::map<std::string, std::set<std::string>> before;  // nothing entered before the first step
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            Box& b = boxes[i];
+            Holder& h = holders[b.holder];
+            switch (Random::Range(0, 14)) {
+                case 0: h.x += Random::Range(-1, 2), h.z += Random::Range(-1, 2), place(h); break;
+                case 1: h.x = lattice(), h.z = lattice(), place(h); break;
+                case 2: h.turn = (h.turn + 1) % 4, place(h); break;
+                case 3: h.scale = 3 - h.scale, place(h); break;
+                case 4:
+                    b.holder = static_cast<size_t>(Random::Range(0, count));
+                    b.g->transform()->SetParent(holders[b.holder].t, false);
+                    break;
+                case 5: b.hx = halves[Random::Range(0, 3)], shape(b); break;
+                case 6: b.trigger = !b.trigger, shape(b); break;
+                case 7:
+                    b.active = !b.active;
+                    b.g->SetActive(b.active);
+                    b.g->GetComponent<Partners>()->now.clear();  // leaving play, it is not told
+                    break;
+                case 8:
+                    if (!b.active) break;
+                    Destroy(b.g);
+                    b = birth(static_cast<size_t>(Random::Range(0, count)));
+                    break;
+                default: break;  // standing
+            }
+        }
+        // Those just born are in play at once; the dead go at the end of the frame, telling their partners.
+        std::map<std::string, std::set<std::string>> now = model();
+        FixedSteps(1);
+        for (Box& b : boxes) {
+            if (!b.active) continue;
+            Partners& p = *b.g->GetComponent<Partners>();
+            const std::set<std::string>& expected = now[b.g->name];
+            ASSERT_EQ(p.now, expected) << "round " << round << ", " << b.g->name;
+            int fresh = 0;
+            for (const std::string& partner : expected) fresh += before[b.g->name].contains(partner) ? 0 : 1;
+            EXPECT_EQ(p.enters, fresh) << "round " << round << ", " << b.g->name;
+            p.enters = 0;
+        }
+        before = std::move(now);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Counts, PhysicsScatterModelTest, ::testing::Values(20, 200));
