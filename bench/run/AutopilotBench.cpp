@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -11,7 +14,9 @@
 // One minute of autopilot play, simulated headless from a fresh data folder: menu, run and the
 // pages after it, as `zelvo --headless --autopilot --seconds 60` plays it.
 static void BM_AutopilotMinute(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelvo-bench-autopilot";
+    // One folder per process: benches run side by side would hold each other's lock.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zelvo-bench-autopilot-" + std::to_string(::getpid()));
     Options o;
     o.headless = true;
     o.autopilot = true;

@@ -71,6 +71,13 @@ bool Counted(const GameObject& obj) {
     return obj.GetComponent<Powerhubs>() || obj.GetComponent<ZelvoItem>() || obj.GetComponent<BulletFire>();
 }
 
+// Where in `list` the entry `is` finds sits, looking at `from` first; the list's size when none does.
+template <class T, class Is>
+size_t SeenAt(const std::vector<T>& list, size_t from, Is is) {
+    if (from < list.size() && is(list[from])) return from;
+    return static_cast<size_t>(std::find_if(list.begin(), list.end(), is) - list.begin());
+}
+
 std::string PathOf(const GameObject& obj) {
     std::string path;
     for (const Transform* t = obj.transform(); t; t = t->parent()) path = "/" + t->gameObject->name + path;
@@ -379,7 +386,7 @@ void Autopilot::WatchPlayer(ZelvoGameController& game) {
 
 void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
     ZelvoCar* car = game.playerObject.Get();
-    const Vector3 at = car ? car->transform()->position() : Vector3(1e9f);
+    const Vector3 player = car ? car->transform()->position() : Vector3(1e9f);
     // Collected pickups remove themselves next to the player.
     for (Pickup& p : pickups_) {
         if (p.object && p.object->activeInHierarchy() && !p.object->IsDestroyPending()) continue;
@@ -388,26 +395,31 @@ void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
     }
     std::erase_if(pickups_, [](const Pickup& p) { return !p.object; });
     std::erase_if(bullets_, [](const Ref<GameObject>& b) { return !b; });
+    // Both lists mostly keep the order of the scene's: each search starts after the last one found.
+    size_t nextPickup = 0, nextBullet = 0;
     for (GameObject* obj : counted_.Update()) {
         if (!obj->activeInHierarchy() || obj->IsDestroyPending() || obj->transform()->parent()) continue;
         // A pickup keeps the kind it had when first seen; only its distance changes.
-        auto it = std::find_if(pickups_.begin(), pickups_.end(), [&](const Pickup& p) { return p.object.Get() == obj; });
-        if (it == pickups_.end()) {
+        const size_t seen = SeenAt(pickups_, nextPickup, [&](const Pickup& p) { return p.object.Get() == obj; });
+        if (seen == pickups_.size()) {
             std::string kind;
             if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
             else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
             else if (obj->GetComponent<BulletFire>()) {
-                if (std::none_of(bullets_.begin(), bullets_.end(), [&](const Ref<GameObject>& b) { return b.Get() == obj; })) {
+                nextBullet = SeenAt(bullets_, nextBullet, [&](const Ref<GameObject>& b) { return b.Get() == obj; });
+                if (nextBullet == bullets_.size()) {
                     bullets_.emplace_back(obj);
                     ++current_.bulletsFired;
                 }
+                ++nextBullet;
                 continue;
             } else {
                 continue;
             }
-            it = pickups_.insert(pickups_.end(), Pickup{obj, std::move(kind)});
+            pickups_.push_back(Pickup{obj, std::move(kind)});
         }
-        it->distance = glm::length(obj->transform()->position() - at);
+        pickups_[seen].distance = glm::length(obj->transform()->position() - player);
+        nextPickup = seen + 1;
     }
 }
 

@@ -19,14 +19,6 @@ ColliderGrid::Box Bounds(const Collider::Volume& v) {
 }
 }  // namespace
 
-int32_t ColliderGrid::CellOf(float v, int axis) const {
-    const float f = std::floor((v - origin_[axis]) / cell_);
-    const int32_t n = axis == 0 ? nx_ : nz_;
-    // Not a number takes no cell.
-    if (!(f >= 0)) return -1;
-    return f < static_cast<float>(n) ? static_cast<int32_t>(f) : n;
-}
-
 ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) {
     if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
     const Box b = Bounds(v);
@@ -88,17 +80,28 @@ void ColliderGrid::FillCells() {
 
     const float area = (hi[0] - lo[0]) * (hi[1] - lo[1]);
     cell_ = std::max(kCell, std::sqrt(area / (kCellsPerBox * static_cast<float>(placed.size()))));
+    inverseCell_ = 1 / cell_;
     origin_[0] = lo[0], origin_[1] = lo[1];
-    nx_ = static_cast<int32_t>((hi[0] - lo[0]) / cell_) + 1;
-    nz_ = static_cast<int32_t>((hi[1] - lo[1]) / cell_) + 1;
+    // As CellOf finds them, so the highest box lands in the last cell.
+    nx_ = static_cast<int32_t>((hi[0] - lo[0]) * inverseCell_) + 1;
+    nz_ = static_cast<int32_t>((hi[1] - lo[1]) * inverseCell_) + 1;
 
+    // Each box's cells once, then counted and filled from them.
+    ranges_.resize(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Box& b = placed[i].box;
+        ranges_[i] = {CellX(b.min.x), CellZ(b.min.z), CellX(b.max.x), CellZ(b.max.z)};
+    }
     const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
     start_.assign(cells + 1, 0);
     auto eachCell = [&](auto&& f) {
-        for (const Entry& e : placed)
-            for (int32_t z = CellZ(e.box.min.z), z1 = CellZ(e.box.max.z); z <= z1; ++z)
-                for (int32_t x = CellX(e.box.min.x), x1 = CellX(e.box.max.x); x <= x1; ++x)
-                    f(static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x), e);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const CellRange& r = ranges_[i];
+            for (int32_t z = r.z0; z <= r.z1; ++z) {
+                const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+                for (int32_t x = r.x0; x <= r.x1; ++x) f(row + static_cast<size_t>(x), placed[i]);
+            }
+        }
     };
     eachCell([&](size_t c, const Entry&) { ++start_[c + 1]; });
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];

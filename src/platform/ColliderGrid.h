@@ -49,6 +49,19 @@ private:
     struct CellRange {
         int32_t x0, z0, x1, z1;
     };
+    // Whether a segment crosses a box, by slabs, with the direction's reciprocals taken once per query:
+    // the boxes are grown by far more than the products round. A zero component keeps to its slab; one
+    // too small for its reciprocal leaves its slab open.
+    struct Slabs {
+        enum class Axis : uint8_t { Flat, Open, Sloped };
+        Slabs(Vector3 origin, Vector3 unitDirection, float maxDistance);
+        bool Cross(const Box& b) const;
+
+        Vector3 origin;
+        Vector3 inverse;
+        float maxDistance;
+        Axis axis[3];
+    };
     // Where an item's box goes: nowhere (no box, or not a number), every query, or the cells.
     enum class Place : uint8_t { None, Loose, Cells };
     struct Moved {
@@ -66,10 +79,18 @@ private:
 
     int32_t CellX(float x) const { return CellOf(x, 0); }
     int32_t CellZ(float z) const { return CellOf(z, 1); }
-    int32_t CellOf(float v, int axis) const;
+    int32_t CellOf(float v, int axis) const {
+        // By the same product everywhere, so a cell number only grows with the coordinate.
+        const float f = (v - origin_[axis]) * inverseCell_;
+        // Not a number takes no cell.
+        if (!(f >= 0)) return -1;
+        const int32_t n = axis == 0 ? nx_ : nz_;
+        return f < static_cast<float>(n) ? static_cast<int32_t>(f) : n;
+    }
     // Puts volumes_ into the cells.
     void FillCells();
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
+
     // Starts a query: every item may be reported again.
     void NextQuery();
     // The moved items, each by its new box, before anything else, so the stale entries are passed over;
@@ -85,6 +106,7 @@ private:
     void Report(const Entry& e, Accept& accept, Visit& visit);
 
     float cell_ = kCell;
+    float inverseCell_ = 1 / kCell;
     float origin_[2] = {0, 0};  // the grid's low corner
     int32_t nx_ = 0, nz_ = 0;   // cells; none while nothing is placed
     std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
@@ -96,9 +118,35 @@ private:
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
     std::vector<Entry> placed_;
+    std::vector<CellRange> ranges_;  // per placed box
     std::vector<uint32_t> fill_;
     uint32_t query_ = 0;
 };
+
+inline ColliderGrid::Slabs::Slabs(Vector3 o, Vector3 d, float reach) : origin(o), maxDistance(reach) {
+    constexpr float kTiny = 1e-30f;
+    for (int i = 0; i < 3; ++i) {
+        axis[i] = d[i] == 0 ? Axis::Flat : std::abs(d[i]) < kTiny ? Axis::Open : Axis::Sloped;
+        inverse[i] = 1 / d[i];
+    }
+}
+
+inline bool ColliderGrid::Slabs::Cross(const Box& b) const {
+    float t0 = 0, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        const float o = origin[i];
+        if (axis[i] == Axis::Flat) {
+            if (!(o >= b.min[i] && o <= b.max[i])) return false;
+            continue;
+        }
+        if (axis[i] == Axis::Open) continue;
+        float a = (b.min[i] - o) * inverse[i], c = (b.max[i] - o) * inverse[i];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+    }
+    return t0 <= t1;
+}
 
 template <class Accept, class Visit>
 void ColliderGrid::Report(const Entry& e, Accept& accept, Visit& visit) {
@@ -154,23 +202,24 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
     NextQuery();
     // A ray from nowhere meets nothing.
     if (glm::any(glm::isnan(origin))) return;
-    // The part of the segment inside a box, by slabs; a zero direction component keeps to its slab.
-    auto accept = [&](const Box& b) {
-        float t0 = 0, t1 = maxDistance;
-        for (int i = 0; i < 3; ++i) {
-            const float o = origin[i], d = unitDirection[i];
-            if (d == 0) {
-                if (!(o >= b.min[i] && o <= b.max[i])) return false;
-                continue;
-            }
-            float a = (b.min[i] - o) / d, c = (b.max[i] - o) / d;
-            if (a > c) std::swap(a, c);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, c);
-        }
-        return t0 <= t1;
-    };
+    const Slabs slabs(origin, unitDirection, maxDistance);
+    auto accept = [&](const Box& b) { return slabs.Cross(b); };
     const bool farOrigin = !(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut);
+    // Most rays (a car's feelers, a look down at the ground) reach less than a cell over the ground:
+    // the cells under the segment's box, and only the moved boxes that come near it.
+    const Vector3 end = origin + unitDirection * maxDistance;
+    if (!farOrigin && std::abs(end.x - origin.x) <= cell_ && std::abs(end.z - origin.z) <= cell_) {
+        const Box ground{glm::min(origin, end) - Vector3(kGrow), glm::max(origin, end) + Vector3(kGrow)};
+        auto near = [&](const Box& b) {
+            return b.min.x <= ground.max.x && b.max.x >= ground.min.x && b.min.z <= ground.max.z &&
+                   b.max.z >= ground.min.z && slabs.Cross(b);
+        };
+        VisitMoved(near, false, visit);
+        VisitLoose(visit);
+        if (nx_ == 0) return;
+        VisitCells({CellX(ground.min.x), CellZ(ground.min.z), CellX(ground.max.x), CellZ(ground.max.z)}, accept, visit);
+        return;
+    }
     VisitMoved(accept, farOrigin, visit);
     VisitLoose(visit);
     if (nx_ == 0) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/EngineStatics.h"
 #include "platform/GameObject.h"
@@ -33,12 +34,17 @@ Button* EventSystem::ButtonAt(float x, float y) {
 
 void EventSystem::Process() {
     const Vector2 p = Input::mousePosition();
-    GameObject* hit = UILayout::Raycast(p, Screen::width(), Screen::height());
+    // Headless nothing shows a hovered tint: the pointer is cast only when it presses, lets go or scrolls.
+    const bool acts = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) || Input::mouseWheel() != 0;
+    GameObject* hit = nullptr;
+    if (acts || !Application::isBatchMode) hit = UILayout::Raycast(p, Screen::width(), Screen::height());
     Button* under = InParents<Button>(hit);
 
-    if (hovered_ && hovered_.Get() != under) hovered_->hovered = false;
-    hovered_ = under;
-    if (under) under->hovered = true;
+    if (!Application::isBatchMode) {
+        if (hovered_ && hovered_.Get() != under) hovered_->hovered = false;
+        hovered_ = under;
+        if (under) under->hovered = true;
+    }
 
     if (Input::GetMouseButtonDown(0)) {
         pressed_ = under;

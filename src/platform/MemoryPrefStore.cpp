@@ -1,5 +1,7 @@
 #include "platform/MemoryPrefStore.h"
 
+#include <algorithm>
+
 std::optional<PrefValue> MemoryPrefStore::Find(std::string_view key) const {
     auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
@@ -14,5 +16,6 @@ std::vector<PrefEntry> MemoryPrefStore::Entries() const {
     std::vector<PrefEntry> entries;
     entries.reserve(values.size());
     for (const auto& [key, value] : values) entries.push_back({key, value});
+    std::sort(entries.begin(), entries.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
     return entries;
 }

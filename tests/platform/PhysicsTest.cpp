@@ -488,6 +488,112 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
     EXPECT_EQ(found, everyHit({-90000, 1, 0}, {1, 0, 0}, Physics::Infinity));
 }
 
+// Short rays, as a car's feelers and a look down at the ground, over a dense pack of turned boxes and
+// balls: from a lattice of origins that runs along the cells' borders, along faces and through the
+// volumes, every ray gets what a look at every volume gives, point, normal and distance to the bit.
+// So it stays when a few move, when all move, when some leave play and others come, and when some
+// go far out, grow wider than many cells or come back.
+TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
+    Random::InitState(5);
+    std::vector<Collider*> live;  // creation order, the order of equal hits
+    auto addBody = [&](int i, Vector3 at) {
+        std::string name = "B";
+        name += std::to_string(i);
+        GameObject* g = AddBody(name, {i % 5 == 0 ? Shape::Sphere : Shape::Box, i % 3 == 0, at});
+        if (i % 4 == 1) g->transform()->SetEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
+        if (i % 4 == 2) g->transform()->SetEulerAngles({Random::Range(-30.0f, 30.0f), Random::Range(0.0f, 360.0f), 0});
+        g->transform()->localScale = Vector3(Random::Range(0.5f, 2.0f), Random::Range(0.5f, 1.5f), Random::Range(1.0f, 4.5f));
+        if (i % 7 == 0) g->layer = 8;
+        live.push_back(g->GetComponent<Collider>());
+        return g;
+    };
+    // The grid's low corner near the world's origin, so its 4 m cells have their borders on whole metres.
+    GameObject* corner = AddBody("Corner", {Shape::Sphere, false, {0.5f, 0, 0.5f}});
+    corner->transform()->localScale = Vector3(0.9f);
+    live.push_back(corner->GetComponent<Collider>());
+    int made = 0;
+    for (int gx = 0; gx < 12; ++gx)
+        for (int gz = 0; gz < 12; ++gz)
+            addBody(made++, {2.5f + 4.5f * static_cast<float>(gx), Random::Range(0.0f, 1.0f), 2.5f + 4.5f * static_cast<float>(gz)});
+    // Unturned boxes with faces on whole metres and on cell borders.
+    for (int k = 0; k < 6; ++k) {
+        std::string name = "Flat";
+        name += std::to_string(k);
+        GameObject* g = AddBody(name, {Shape::Box, false, {8.0f * static_cast<float>(k) + 4.5f, 0.5f, 12.5f}});
+        g->transform()->localScale = Vector3(k % 2 ? 1.0f : 3.0f, 1, 1);
+        live.push_back(g->GetComponent<Collider>());
+    }
+
+    struct Expected {
+        RaycastHit nearest;
+        std::vector<RaycastHit> all;
+    };
+    auto everyVolume = [&](Vector3 origin, Vector3 dir, float reach, int mask) {
+        const Vector3 unit = dir / glm::length(dir);
+        Expected e;
+        for (Collider* c : live) {
+            const Collider::Volume v = c->WorldVolume();
+            float d;
+            Vector3 n;
+            if (!v.Raycast(origin, unit, reach, d, n) || v.Contains(origin) || !(mask >> c->gameObject->layer & 1)) continue;
+            e.all.push_back({origin + unit * d, n, d, c, c->transform()});
+        }
+        std::stable_sort(e.all.begin(), e.all.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        if (!e.all.empty()) e.nearest = e.all.front();
+        return e;
+    };
+    auto same = [](const RaycastHit& x, const RaycastHit& y) {
+        return x.collider == y.collider && x.transform == y.transform && x.distance == y.distance && x.point == y.point &&
+               x.normal == y.normal;
+    };
+    const Vector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0.3f, 0, -1}, {0, -1, 0}, {0.2f, -1, 0.1f}};
+    const float reaches[] = {0.5f, 3, 3.999f, 4, 4.001f, 6};
+    auto ask = [&](const char* round) {
+        SCOPED_TRACE(round);
+        Physics::SyncTransforms();
+        int k = 0;
+        for (float x = -1; x <= 57; x += 2.25f)
+            for (float z = -1; z <= 57; z += 3.5f)
+                for (float y : {0.2f, 0.75f}) {
+                    ++k;
+                    const Vector3 origin(x, y, z);
+                    const Vector3 dir = directions[k % 9] * (k % 2 ? 1.0f : 2.5f);
+                    const float reach = reaches[k % 6];
+                    const int mask = k % 5 == 0 ? ~(1 << 8) : Physics::AllLayers;
+                    const Expected e = everyVolume(origin, dir, reach, mask);
+                    RaycastHit hit;
+                    ASSERT_EQ(Physics::Raycast(origin, dir, reach, LayerMask{mask}, hit), !e.all.empty())
+                        << "ray " << k << " from " << x << ", " << y << ", " << z;
+                    if (!e.all.empty()) {
+                        ASSERT_TRUE(same(hit, e.nearest)) << "ray " << k;
+                    }
+                    const std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, reach, mask);
+                    ASSERT_EQ(all.size(), e.all.size()) << "ray " << k;
+                    for (size_t i = 0; i < all.size(); ++i) ASSERT_TRUE(same(all[i], e.all[i])) << "ray " << k << " hit " << i;
+                }
+    };
+    ask("as made");
+    for (size_t i : {3u, 40u, 77u}) live[i]->transform()->Translate({Random::Range(-3.0f, 3.0f), 0, Random::Range(-3.0f, 3.0f)});
+    ask("a few moved");
+    for (Collider* c : live) c->transform()->Translate({Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)});
+    ask("all moved");
+    for (size_t i : {90u, 50u, 10u}) {
+        live[i]->gameObject->SetActive(false);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    live[20]->SetEnabled(false);
+    live.erase(live.begin() + 20);
+    for (int i = 0; i < 4; ++i) addBody(made++, {Random::Range(0.0f, 50.0f), 0.5f, Random::Range(0.0f, 50.0f)});
+    ask("some gone, some new");
+    live[5]->transform()->SetPosition({40000, 0, 0});
+    live[6]->transform()->localScale = Vector3(150, 1, 1);
+    live[7]->transform()->SetPosition({30, 0.5f, 30});
+    ask("far out, wide, moved in");
+    live[5]->transform()->SetPosition({20, 0.5f, 20});
+    live[6]->transform()->localScale = Vector3(1, 1, 2);
+    ask("back");
+}
+
 // Syncing leaves a collider alone while nothing its volume is made from changed: each of those, at any
 // depth of the hierarchy and also past the depth it remembers, still reaches the queries.
 TEST_F(PhysicsTest, QueriesFollowEveryChangeAVolumeIsMadeFrom) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "platform/Application.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/EventSystem.h"
@@ -96,6 +97,27 @@ TEST_F(ScrollRectTest, ATapPressesTheItemAndADragStartedOnItDoesNot) {
     Pointer(false, {640, 460});
     EXPECT_EQ(topClicks_, 2);
     EXPECT_FALSE(top_->pressed);
+}
+
+// A headless run casts the pointer only when it acts: taps, drags and the wheel work as in a window,
+// and only the hovered tint, which nothing draws there, is left out.
+TEST_F(ScrollRectTest, GesturesActAlikeHeadless) {
+    for (const bool batch : {false, true}) {
+        Application::isBatchMode = batch;
+        scroll_->ScrollTo(0);
+        topClicks_ = 0;
+        Pointer(false, {640, 460});
+        EXPECT_EQ(top_->hovered, !batch) << batch;
+        Tap({640, 460});
+        EXPECT_EQ(topClicks_, 1) << batch;
+        Drag({640, 460}, {640, 560});
+        EXPECT_EQ(topClicks_, 1) << batch;
+        EXPECT_FLOAT_EQ(scroll_->offset(), 100) << batch;
+        Input::Next().wheel = 1;
+        Pointer(false, {640, 300});
+        EXPECT_FLOAT_EQ(scroll_->offset(), 100 - scroll_->scrollSensitivity) << batch;
+    }
+    Application::isBatchMode = false;
 }
 
 TEST_F(ScrollRectTest, WhatIsScrolledOutOfTheWindowCannotBePressed) {
