@@ -121,6 +121,7 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["clientMs"] = 1000 * clientSeconds / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["uiQuads"] = renderer.stats().uiQuads;
     state.counters["pursuers"] = pursuers;
     Framebuffer::BindDefault();

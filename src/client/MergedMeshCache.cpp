@@ -166,9 +166,11 @@ int MergedMeshCache::LevelFor(float pixels) {
     return kLevels - 1;
 }
 
-const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int level) {
-    MeshLibrary::Gpu& g = entry.levels[level];
+const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int variant) {
+    MeshLibrary::Gpu& g = entry.levels[variant];
     if (g.vao) return g;
+    const int level = variant % kLevels;
+    const bool fromAbove = variant >= kLevels;
     const int segments = kLevelSegments[level];
     std::vector<Placed> all;
     float largest = 0;
@@ -206,12 +208,28 @@ const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int level) {
                 return k.Holds(src[a].position) && k.Holds(src[b].position) && k.Holds(src[c].position);
             });
             if (hidden) continue;
-            if (glm::dot(face, src[a].normal + src[b].normal + src[c].normal) < 0) std::swap(b, c);
-            indices.insert(indices.end(), {base + a, base + b, base + c});
+            const bool outwards = glm::dot(face, src[a].normal + src[b].normal + src[c].normal) >= 0;
+            if (!outwards) std::swap(b, c);
+            // Seen from above, a face that does not point up is edge-on or turned away.
+            const float up = outwards ? face.y : -face.y;
+            if (!fromAbove || up > 1e-3f * glm::length(face)) indices.insert(indices.end(), {base + a, base + b, base + c});
             // An open sheet shows from both sides.
-            if (!p.closed) indices.insert(indices.end(), {base + a, base + c, base + b});
+            if (!p.closed && (!fromAbove || -up > 1e-3f * glm::length(face)))
+                indices.insert(indices.end(), {base + a, base + c, base + b});
         }
     }
+    // llvmpipe shades every vertex in a draw's index range, used or not: keep only those the
+    // triangles use (a buried face's corners, a face not seen from above).
+    std::vector<uint32_t> kept(vertices.size(), UINT32_MAX);
+    std::vector<MergedVertex> used;
+    for (uint32_t& i : indices) {
+        if (kept[i] == UINT32_MAX) {
+            kept[i] = static_cast<uint32_t>(used.size());
+            used.push_back(vertices[i]);
+        }
+        i = kept[i];
+    }
+    vertices = std::move(used);
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);

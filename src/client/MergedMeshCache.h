@@ -28,6 +28,9 @@ public:
     static constexpr int kLevels = 4;
     // The smallest projected radius, in pixels, at which a level is used; below the last, the last.
     static constexpr float kLevelMinPixels[kLevels] = {24, 8, 2, 0};
+    // Each level also comes as seen from straight above (an orthographic map): without the faces
+    // that do not point up, which such a view never shows. Its index is the level's plus kLevels.
+    static constexpr int kVariants = 2 * kLevels;
 
     // One leaf as it looks; plain 4-byte fields so that keys compare bytewise.
     struct Part {
@@ -47,8 +50,8 @@ public:
         std::vector<Matrix4x4> shadowParts;
         Vector3 centre{0};
         float radius = 0;
-        std::array<MeshLibrary::Gpu, kLevels> levels{};  // built on first use
-        std::array<std::vector<MeshInstance>, kLevels> batches;
+        std::array<MeshLibrary::Gpu, kVariants> levels{};  // built on first use
+        std::array<std::vector<MeshInstance>, kVariants> batches;
         uint64_t lastUsed = 0;
     };
 
@@ -70,8 +73,9 @@ public:
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
     Entry* Finish();
-    // The level's mesh, built on first use; attributes 0..2 and 11..12 per vertex, 3..10 per instance.
-    const MeshLibrary::Gpu& Level(Entry& entry, int level);
+    // The variant's mesh (a level, or a level seen from above), built on first use; attributes 0..2
+    // and 11..12 per vertex, 3..10 per instance.
+    const MeshLibrary::Gpu& Level(Entry& entry, int variant);
     static int LevelFor(float pixels);
     const std::vector<Entry*>& entries() const { return order_; }
 

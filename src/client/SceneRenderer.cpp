@@ -398,7 +398,10 @@ void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& wo
     const float radius = entry.radius * scale;
     if (!SphereVisible(planes, centre, radius)) return;
     const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
-    const int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);
+    int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);
+    // Tilted under 15 degrees (a car in a turn), a group's sides show from above as slivers of at most a
+    // quarter of their height: under a pixel on a map.
+    if (fromAbove_ && world[1].y > 0.966f * glm::length(Vector3(world[1]))) level += MergedMeshCache::kLevels;
     entry.batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
 }
 
@@ -483,6 +486,7 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Pr
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(items.size());
+    stats.triangles += static_cast<long>(mesh.indexCount / 3) * static_cast<long>(items.size());
 }
 
 void SceneRenderer::BeginFrame() { walked_ = false; }
@@ -524,6 +528,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     // A unit sphere's radius on screen, in pixels, times its depth.
     // One walk of the scene serves every camera of the frame.
     if (!walked_) Walk();
+    fromAbove_ = view.orthographic && ct.forward().y < -0.999f;
     Cull(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     SetViewUniforms(view, vpm);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());
@@ -547,8 +552,8 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glFrontFace(GL_CW);
     const unsigned white = textures_.Get("");
     for (MergedMeshCache::Entry* e : merged_.entries())
-        for (int level = 0; level < MergedMeshCache::kLevels; ++level)
-            if (!e->batches[level].empty()) DrawBatch(merged_.Level(*e, level), white, Merged, e->batches[level], stats);
+        for (int variant = 0; variant < MergedMeshCache::kVariants; ++variant)
+            if (!e->batches[variant].empty()) DrawBatch(merged_.Level(*e, variant), white, Merged, e->batches[variant], stats);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     drawPass(false);

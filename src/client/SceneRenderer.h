@@ -110,6 +110,9 @@ private:
     std::vector<Record> records_;
     std::vector<Camera*> cameras_;
     bool walked_ = false;
+    // This view looks straight down without perspective (a map): upright groups take the variants
+    // of their levels without the faces it cannot show.
+    bool fromAbove_ = false;
     float groundY_ = 0;
     std::vector<RootShadow> roots_;
 };

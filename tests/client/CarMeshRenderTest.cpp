@@ -102,6 +102,23 @@ TEST_F(CarMeshRenderTest, APackLooksLikeItsPartsWithFlatDraws) {
     EXPECT_LT(draws, 40);
     EXPECT_LT(draws, plainDraws_ + 20) << "merged meshes add a few draws, not one per car";
 }
+TEST_F(CarMeshRenderTest, AMapFromAboveLooksLikeItsPartsWithFewerFaces) {
+    // As the game's minimap, orthographic and straight down, but without the blips over the cars;
+    // one car leans as in a turn.
+    std::vector<GameObject*> cars = Park(60, 0.4f);
+    cars[5]->transform()->Find("Base/Chasis")->SetLocalEulerAngles({0, 0, 10});
+    camera_->orthographic = true;
+    camera_->orthographicSize = 18;
+    LookFrom({0, 60, 10}, {90, 0, 0});
+    // The sides of cars tilted by a turn or a skid show as slivers of a pixel or so in the parts.
+    EXPECT_LT(MergedDifference("map"), 0.002f);
+    const long above = renderer_->stats().triangles;
+    // Tilted, the same view needs the sides of every part.
+    LookFrom({0, 60, 10}, {80, 0, 0});
+    RenderFrame();
+    EXPECT_LT(above * 2, renderer_->stats().triangles) << "straight down, the faces that do not point up are left out";
+}
+
 TEST_F(CarMeshRenderTest, ALeafMovingEveryFrameKeepsDrawingRight) {
     // Each frame's pose is a new merged mesh: old ones make way, and the picture stays right.
     std::vector<GameObject*> cars = Park(1, 0);
