@@ -1,7 +1,16 @@
 #include "platform/ObjectMemory.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace ObjectMemory {
 
@@ -9,8 +18,97 @@ namespace {
 
 Block*& BlockOf(void* p) { return *reinterpret_cast<Block**>(static_cast<char*>(p) - Batch::kHeader); }
 
+// Blocks are cut one after the other from the current piece. A piece is kept while a block cut
+// from it lives: one emptied piece is kept for the next, further ones go back to the kernel.
+constexpr std::size_t kSlabSize = std::size_t(2) << 20;
+constexpr std::size_t kLargestInSlab = kSlabSize / 4;
+constexpr std::size_t kBlockAlign = 64;
+constexpr std::size_t AlignUp(std::size_t n) { return (n + kBlockAlign - 1) / kBlockAlign * kBlockAlign; }
+
+// Under the address sanitizer a dead block reads as freed, as one from the heap would, and the
+// leak check looks for heap pointers inside the pieces, as it does inside heap blocks.
+void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
+void Scanned([[maybe_unused]] void* p, [[maybe_unused]] bool on) {
+#ifdef __SANITIZE_ADDRESS__
+    if (on) __lsan_register_root_region(p, kSlabSize);
+    else __lsan_unregister_root_region(p, kSlabSize);
+#endif
+}
+
+}  // namespace
+
+struct Slab {
+    std::size_t live = 0;  // blocks cut from it
+    std::size_t used = 0;  // bytes handed out, this header included
+};
+
+namespace {
+
+Slab* current = nullptr;
+Slab* spare = nullptr;
+
+// Straight from the kernel, so a piece is 2 MB aligned without the heap's slack around it.
+Slab* NewSlab() {
+    if (Slab* s = std::exchange(spare, nullptr)) return s;
+    void* raw = mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    char* const start = static_cast<char*>(raw);
+    char* const at = start + (kSlabSize - reinterpret_cast<std::uintptr_t>(start) % kSlabSize) % kSlabSize;
+    if (at > start) munmap(start, at - start);
+    if (at + kSlabSize < start + 2 * kSlabSize) munmap(at + kSlabSize, start + 2 * kSlabSize - (at + kSlabSize));
+    // Only a hint: without transparent huge pages the piece works as ordinary memory.
+    madvise(at, kSlabSize, MADV_HUGEPAGE);
+    Scanned(at, true);
+    return new (at) Slab{0, AlignUp(sizeof(Slab))};
+}
+
+void* FromSlab(std::size_t bytes, Slab*& from) {
+    bytes = AlignUp(bytes);
+    if (bytes > kLargestInSlab) return nullptr;
+    if (!current || current->used + bytes > kSlabSize) {
+        Slab* next = NewSlab();
+        if (!next) return nullptr;
+        current = next;
+    }
+    from = current;
+    void* at = reinterpret_cast<char*>(current) + current->used;
+    current->used += bytes;
+    ++current->live;
+    Unpoison(at, bytes);
+    return at;
+}
+
+void ReleaseSlab(Slab* s) {
+    if (--s->live > 0) return;
+    s->used = AlignUp(sizeof(Slab));
+    if (s == current) return;
+    if (!spare) {
+        spare = s;
+        return;
+    }
+    Unpoison(s, kSlabSize);
+    Scanned(s, false);
+    munmap(s, kSlabSize);
+}
+
 void Release(Block* b) {
-    if (--b->live == 0) std::free(b);
+    if (--b->live > 0) return;
+    Slab* s = b->slab;
+    if (!s) {
+        std::free(b);
+        return;
+    }
+    Poison(b, b->bytes);
+    ReleaseSlab(s);
 }
 
 // Handles are all of one size; kept ones are reused, never given back.
@@ -56,9 +154,11 @@ void FreeHandle(void* p) { SpareHandles() = new (p) SpareHandle{SpareHandles()};
 Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {
         const std::size_t head = Rounded(sizeof(Block));
-        void* raw = std::malloc(head + capacity);
+        Slab* slab = nullptr;
+        void* raw = FromSlab(head + capacity, slab);
+        if (!raw) raw = std::malloc(head + capacity);
         if (!raw) throw std::bad_alloc();
-        block_ = new (raw) Block{1};
+        block_ = new (raw) Block{1, slab, AlignUp(head + capacity)};
         used_ = head;
         capacity_ = head + capacity;
     }

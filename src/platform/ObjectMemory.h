@@ -3,7 +3,9 @@
 #include <new>
 
 // Where scene objects and components live. One at a time they come from the heap; while a tree is
-// copied they are carved from one block, which goes back to the heap when its last object dies.
+// copied they are carved from one block, which is freed when its last object dies. Blocks are cut
+// from 2 MB pieces the kernel may back with huge pages: ten thousand copied cars span hundreds of
+// megabytes, and with small pages a frame over them misses the TLB at nearly every object.
 // The handles that Refs share come from a free list, so a Ref kept after its object died holds
 // no block. Scene objects are made and freed on the main thread only.
 namespace ObjectMemory {
@@ -14,8 +16,11 @@ void Free(void* p);
 void* AllocateHandle();
 void FreeHandle(void* p);
 
+struct Slab;
 struct Block {
     std::size_t live = 0;  // objects carved from it, and the open batch
+    Slab* slab = nullptr;  // the 2 MB piece it was cut from; nullptr for one from the heap
+    std::size_t bytes = 0;
 };
 
 // Objects made while a batch is open share its block; what does not fit comes from the heap.
