@@ -546,7 +546,10 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
         return x.collider == y.collider && x.transform == y.transform && x.distance == y.distance && x.point == y.point &&
                x.normal == y.normal;
     };
-    const Vector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0.3f, 0, -1}, {0, -1, 0}, {0.2f, -1, 0.1f}};
+    // Also directions with a component too small for its reciprocal.
+    const Vector3 directions[] = {{1, 0, 0},      {-1, 0, 0},           {0, 0, 1},     {0, 0, -1},
+                                  {1, 0, 1},      {-1, 0, 1},           {0.3f, 0, -1}, {0, -1, 0},
+                                  {0.2f, -1, 0.1f}, {1, 1e-35f, 0.5f}, {1e-40f, 0, -1}};
     const float reaches[] = {0.5f, 3, 3.999f, 4, 4.001f, 6};
     auto ask = [&](const char* round) {
         SCOPED_TRACE(round);
@@ -557,7 +560,7 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
                 for (float y : {0.2f, 0.75f}) {
                     ++k;
                     const Vector3 origin(x, y, z);
-                    const Vector3 dir = directions[k % 9] * (k % 2 ? 1.0f : 2.5f);
+                    const Vector3 dir = directions[k % 11] * (k % 2 ? 1.0f : 2.5f);
                     const float reach = reaches[k % 6];
                     const int mask = k % 5 == 0 ? ~(1 << 8) : Physics::AllLayers;
                     const Expected e = everyVolume(origin, dir, reach, mask);
