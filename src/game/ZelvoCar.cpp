@@ -164,6 +164,12 @@ void ZelvoCar::Start() {
 
 // ---- every frame --------------------------------------------------------------------
 
+void ZelvoCar::Prefetch() const {
+    healthBar.Prefetch();
+    animator_.Prefetch();
+    if (hurtDelayCount > 0) flashRenderer_.Prefetch();
+}
+
 void ZelvoCar::Update() {
     if (gameController && gameController->isGameOver)
         if (auto* audio = GetComponent<AudioSource>()) audio->Pause();

@@ -80,6 +80,8 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
+    // The parts Update reaches through handles.
+    void Prefetch() const;
 
     // rotateDirection in -1..1; positive turns right (clockwise seen from above), 0 straightens.
     void Rotate(float rotateDirection);

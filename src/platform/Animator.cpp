@@ -1,5 +1,7 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
+
 #include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -32,7 +34,18 @@ void Animator::Update() {
     const AnimatorState* state = Current();
     if (!state) return;
     time_ += Time::deltaTime * speed;
+    lastKeys_ = state->clip.keys.data();
+    lastKeyBytes_ = state->clip.keys.size() * sizeof(Keyframe);
     state->clip.Sample(*transform(), time_);
+}
+
+void Animator::Prefetch() const {
+    constexpr std::size_t kMostBytes = 256;
+    const char* at = reinterpret_cast<const char*>(states.data());
+    const std::size_t stateBytes = std::min(states.size() * sizeof(AnimatorState), kMostBytes);
+    for (std::size_t b = 0; b < stateBytes; b += 64) __builtin_prefetch(at + b);
+    const char* keys = reinterpret_cast<const char*>(lastKeys_);
+    for (std::size_t b = 0; b < std::min(lastKeyBytes_, kMostBytes); b += 64) __builtin_prefetch(keys + b);
 }
 
 ZELVO_COMPONENT(Animator);
