@@ -1,6 +1,7 @@
 #include "platform/Animator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/FieldCodecs.h"
 #include "platform/Time.h"
@@ -39,13 +40,19 @@ void Animator::Update() {
     state->clip.Sample(*transform(), time_);
 }
 
+namespace {
+// Every line of the first bytes of a range, which need not start on a line.
+void PrefetchRange(const void* p, std::size_t bytes) {
+    constexpr std::size_t kMostBytes = 384;
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t at = from & ~std::uintptr_t(63); at < from + std::min(bytes, kMostBytes); at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+}  // namespace
+
 void Animator::Prefetch() const {
-    constexpr std::size_t kMostBytes = 256;
-    const char* at = reinterpret_cast<const char*>(states.data());
-    const std::size_t stateBytes = std::min(states.size() * sizeof(AnimatorState), kMostBytes);
-    for (std::size_t b = 0; b < stateBytes; b += 64) __builtin_prefetch(at + b);
-    const char* keys = reinterpret_cast<const char*>(lastKeys_);
-    for (std::size_t b = 0; b < std::min(lastKeyBytes_, kMostBytes); b += 64) __builtin_prefetch(keys + b);
+    PrefetchRange(states.data(), states.size() * sizeof(AnimatorState));
+    PrefetchRange(lastKeys_, lastKeyBytes_);
 }
 
 ZELVO_COMPONENT(Animator);
