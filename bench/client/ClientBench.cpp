@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "client/Framebuffer.h"
 #include "client/GLWindow.h"
+#include "client/PngWriter.h"
 #include "client/Renderer.h"
 #include "game/ZelvoCar.h"
 #include "platform/Camera.h"
@@ -124,6 +127,10 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["uiQuads"] = renderer.stats().uiQuads;
     state.counters["pursuers"] = pursuers;
+    // ZELVO_BENCH_PNG_DIR=DIR keeps the last frame of each size there, to look at.
+    if (const char* dir = std::getenv("ZELVO_BENCH_PNG_DIR"))
+        PngWriter::WriteBottomUp(std::string(dir) + "/client-" + std::to_string(pursuers) + ".png", kWidth, kHeight,
+                                 target.ReadPixels());
     Framebuffer::BindDefault();
 }
 BENCHMARK(BM_ClientFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,10 +11,11 @@
 
 namespace {
 // Segments of the round parts, and the share of the whole mesh's radius below which a part is
-// left out, per level. At the last, a part left out is at most a pixel or so across (a wheel's hub
-// and spoke): llvmpipe pays for each tiny triangle about as much as for a large one.
-constexpr int kLevelSegments[MergedMeshCache::kLevels] = {MeshLibrary::kSegments, 12, 6, 6};
-constexpr float kLevelDropShare[MergedMeshCache::kLevels] = {0, 0, 0.1f, 0.6f};
+// left out, per level. At the last two, a part left out is at most a pixel or so across (a wheel's
+// spoke below 4 px, its hub below 2 px): llvmpipe pays for each tiny triangle about as much as for
+// a large one.
+constexpr int kLevelSegments[MergedMeshCache::kLevels] = {MeshLibrary::kSegments, 12, 6, 6, 6};
+constexpr float kLevelDropShare[MergedMeshCache::kLevels] = {0, 0, 0.1f, 0.5f, 0.6f};
 
 struct MergedVertex {
     Vector3 position;

@@ -25,9 +25,9 @@ class MeshRenderer;
 // drawn with back faces culled.
 class MergedMeshCache {
 public:
-    static constexpr int kLevels = 4;
+    static constexpr int kLevels = 5;
     // The smallest projected radius, in pixels, at which a level is used; below the last, the last.
-    static constexpr float kLevelMinPixels[kLevels] = {24, 8, 2, 0};
+    static constexpr float kLevelMinPixels[kLevels] = {24, 8, 4, 2, 0};
     // Each level also comes as seen from straight above (an orthographic map): without the faces
     // that do not point up, which such a view never shows. Its index is the level's plus kLevels.
     static constexpr int kVariants = 2 * kLevels;

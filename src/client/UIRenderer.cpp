@@ -355,6 +355,7 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
     const GameObject* playerObj = GameObject::FindWithTag("Player");
     const UIRect player = PlayerRect(playerObj, width, height);
     const Canvas* root = nullptr;
+    onScreenOnly_ = true;
     for (size_t i = 0; i < order_.size(); ++i) {
         GameObject* g = order_[i];
         const Canvas* c = canvases_[i];
@@ -372,6 +373,7 @@ void UIRenderer::RenderWorld(int width, int height, RenderStats& stats) {
         DrawElement(*g);
     }
     fade_ = 1;
+    onScreenOnly_ = false;
     End();
 }
 
@@ -432,6 +434,13 @@ void UIRenderer::DrawElement(const GameObject& g) {
     if ((!image || !image->enabled()) && (!text || !text->enabled())) return;
     UIRect r;
     if (!RectOf(g, r) || clip_.Hides(r)) return;
+    if (onScreenOnly_) {
+        // Turned about its pivot, the element stays within its diagonal of the rectangle.
+        const float d = std::hypot(r.width, r.height);
+        if (r.x + r.width + d < 0 || r.y + r.height + d < 0 || r.x - d > static_cast<float>(width_) ||
+            r.y - d > static_cast<float>(height_))
+            return;
+    }
     // Only the element's own turn about z is drawn; a turned parent does not carry its children.
     const Vector3 e = g.transform()->localEulerAngles();
     angle_ = e.z * Mathf::Deg2Rad;

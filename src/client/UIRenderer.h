@@ -90,6 +90,8 @@ private:
     // Alpha of what is drawn now: below 1 for a world canvas over the player's car.
     static constexpr float kFaint = 0.3f;
     float fade_ = 1;
+    // The world's canvases (a health bar over every car) skip what lies off the screen.
+    bool onScreenOnly_ = false;
     std::vector<GameObject*> order_;
     // The canvas of each element of order_, found once for both passes.
     std::vector<const Canvas*> canvases_;

@@ -5,6 +5,7 @@
 
 #include "platform/DeviceClock.h"
 #include "platform/FieldCodecs.h"
+#include "platform/PrefTransaction.h"
 #include "platform/Prefs.h"
 
 ZELVO_COMPONENT(PrefSetUpManager);
@@ -22,6 +23,8 @@ void StoreHoursFromNow(std::initializer_list<std::string_view> keys, int hours) 
 
 void PrefSetUpManager::Awake() {
     if (Prefs::GetInt("FirstTime") >= 1) return;
+    // The first-run values land together: a setup cut short must not leave "FirstTime" set without the rest.
+    const PrefTransaction setup;
     Prefs::SetInt("FirstTime", 1);
     Prefs::SetInt("Level", 1);
 

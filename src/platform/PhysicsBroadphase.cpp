@@ -16,12 +16,24 @@ constexpr float kCellsPerBox = 4;
 constexpr float kMinCell = 1;
 // Up to this many proxies, testing every pair costs less than placing them in cells.
 constexpr size_t kFewProxies = 48;
+constexpr size_t kProxiesPerBlock = 1024;
 }  // namespace
 
 PhysicsBroadphase::PhysicsBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
-PhysicsBroadphase::~PhysicsBroadphase() {
-    for (Proxy* p : proxies_) delete p;
+PhysicsBroadphase::~PhysicsBroadphase() = default;
+
+PhysicsBroadphase::Proxy* PhysicsBroadphase::NewProxy() {
+    if (!freed_.empty()) {
+        Proxy* p = freed_.back();
+        freed_.pop_back();
+        return p;
+    }
+    if (blocks_.empty() || usedInLast_ == kProxiesPerBlock) {
+        blocks_.push_back(std::make_unique<Proxy[]>(kProxiesPerBlock));
+        usedInLast_ = 0;
+    }
+    return &blocks_.back()[usedInLast_++];
 }
 
 PhysicsBroadphase::Box PhysicsBroadphase::Fattened(const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -30,14 +42,17 @@ PhysicsBroadphase::Box PhysicsBroadphase::Fattened(const btVector3& aabbMin, con
     return b;
 }
 
-void PhysicsBroadphase::BoxAabb(const btVector3& halfExtents, const btTransform& pose, btVector3& aabbMin,
-                                btVector3& aabbMax) {
-    // The box shape's own arithmetic, then the world's threshold, in the same order.
-    const btMatrix3x3 turn = pose.getBasis().absolute();
-    const btVector3 extent = halfExtents.dot3(turn[0], turn[1], turn[2]);
+btVector3 PhysicsBroadphase::BoxExtent(const btVector3& halfExtents, const btMatrix3x3& turn) {
+    const btMatrix3x3 spread = turn.absolute();
+    return halfExtents.dot3(spread[0], spread[1], spread[2]);
+}
+
+void PhysicsBroadphase::WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin,
+                                  btVector3& aabbMax) {
+    // The shape's arithmetic, then the world's threshold, in the same order.
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    aabbMin = pose.getOrigin() - extent;
-    aabbMax = pose.getOrigin() + extent;
+    aabbMin = origin - extent;
+    aabbMax = origin + extent;
     aabbMin -= threshold;
     aabbMax += threshold;
 }
@@ -52,7 +67,8 @@ bool PhysicsBroadphase::Overlap(const Box& a, const Box& b) {
 btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher*) {
-    auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    Proxy* p = NewProxy();
+    *p = Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     p->m_uniqueId = ++lastId_;
     p->slot = static_cast<uint32_t>(proxies_.size());
     proxies_.push_back(p);
@@ -73,7 +89,7 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     proxies_.pop_back();
     boxes_.pop_back();
     given_.pop_back();
-    delete p;
+    freed_.push_back(p);
     changed_ = true;
 }
 
@@ -127,9 +143,10 @@ void PhysicsBroadphase::PairEvery() {
 }
 
 int32_t PhysicsBroadphase::Cell(float v, int axis) const {
+    // Any order-keeping map of places to cells pairs the same boxes: truncation, cheaper than floor,
+    // is one, also left of the origin.
     const int32_t n = axis == 0 ? nx_ : nz_;
-    const auto c = static_cast<int32_t>(std::floor((v - origin_[axis]) / cell_));
-    return std::clamp(c, 0, n - 1);
+    return std::clamp(static_cast<int32_t>((v - origin_[axis]) * perCell_), 0, n - 1);
 }
 
 void PhysicsBroadphase::Place() {
@@ -144,14 +161,13 @@ void PhysicsBroadphase::Place() {
     size_t placed = 0;
     for (size_t i = 0; i < n; ++i) {
         const Box& b = boxes_[i];
-        bool nan = false, near = true;
-        for (int k = 0; k < 3; ++k) {
-            nan = nan || std::isnan(b.min[k]) || std::isnan(b.max[k]);
-            near = near && std::abs(b.min[k]) <= kFarOut && std::abs(b.max[k]) <= kFarOut;
-        }
-        // Not a number overlaps nothing, as in Bullet's tree.
-        if (nan) continue;
+        bool near = true;  // never for a coordinate that is not a number
+        for (int k = 0; k < 3; ++k) near &= (std::abs(b.min[k]) <= kFarOut) & (std::abs(b.max[k]) <= kFarOut);
         if (!near) {
+            bool nan = false;
+            for (int k = 0; k < 3; ++k) nan = nan || std::isnan(b.min[k]) || std::isnan(b.max[k]);
+            // Not a number overlaps nothing, as in Bullet's tree.
+            if (nan) continue;
             spots_[i] = Spot::Loose;
             loose_.push_back(static_cast<uint32_t>(i));
             continue;
@@ -171,6 +187,7 @@ void PhysicsBroadphase::Place() {
     origin_[0] = lo[0], origin_[1] = lo[1];
     nx_ = static_cast<int32_t>((hi[0] - lo[0]) / cell_) + 1;
     nz_ = static_cast<int32_t>((hi[1] - lo[1]) / cell_) + 1;
+    perCell_ = 1 / cell_;
 
     const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
     start_.assign(cells + 1, 0);

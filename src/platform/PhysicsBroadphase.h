@@ -40,9 +40,11 @@ public:
     // As setAabb, for the world's own syncing: no call through Bullet's interface, and the proxy itself
     // is not touched (its box is kept by slot).
     void Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
-    // The box Bullet's world hands its broadphase for a box shape at this pose, bit for bit: the shape's
-    // box (half sizes with the margin) widened by the contact threshold.
-    static void BoxAabb(const btVector3& halfExtents, const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax);
+    // The half sizes of a box shape's box at this turn (half sizes with the margin), as the shape finds them.
+    static btVector3 BoxExtent(const btVector3& halfExtents, const btMatrix3x3& turn);
+    // The box Bullet's world hands its broadphase for a shape's box of this extent round this place, bit
+    // for bit: widened by the contact threshold.
+    static void WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin, btVector3& aabbMax);
 
     // The fattening of a box, as Bullet's tree does it for its leaves.
     static constexpr float kFat = 0.05f;
@@ -72,8 +74,16 @@ private:
     void PairEvery();
     int32_t Cell(float v, int axis) const;
 
+    // A proxy from the blocks, a freed one first.
+    Proxy* NewProxy();
+
     std::unique_ptr<btHashedOverlappingPairCache> cache_;
-    std::vector<Proxy*> proxies_;
+    std::vector<Proxy*> proxies_;  // by slot
+    // The proxies live side by side in blocks instead of scattered over the heap: the passes over the
+    // pairs read them for every pair.
+    std::vector<std::unique_ptr<Proxy[]>> blocks_;
+    size_t usedInLast_ = 0;
+    std::vector<Proxy*> freed_;
     std::vector<Box> boxes_;  // by slot
     std::vector<Box> given_;  // by slot, as handed in
     bool changed_ = false;
@@ -81,6 +91,7 @@ private:
     int lastId_ = 0;
 
     float cell_ = 4;
+    float perCell_ = 0.25f;
     float origin_[2] = {0, 0};
     int32_t nx_ = 0, nz_ = 0;
     std::vector<Spot> spots_;        // by slot

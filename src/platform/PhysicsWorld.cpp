@@ -77,6 +77,7 @@ struct PhysicsWorld::Probe {
     const btConvexShape* shape = nullptr;
     btBroadphaseProxy* proxy = nullptr;  // none for a plane
     btVector3 boxHalf;  // a box's half sizes with its margin, as the box shape finds its support
+    btVector3 extent;   // a box's half sizes along the world's axes at its turn
     bool box = false;
     bool plane = false;
     bool trigger = false;
@@ -223,6 +224,8 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     in.known = in.depth <= Inputs::kLevels && v == v;
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
+    // Most moves leave the turn as it was, and with it the pose's basis and the box's extent.
+    const bool turned = std::memcmp(&v.rotation, &c.synced_.rotation, sizeof v.rotation) != 0;
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
     if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
@@ -235,8 +238,14 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     } else {
         // Only the pose changed: the rest of the probe holds.
         Probe& p = probes_[c.slot_];
-        p.pose = Pose(v);
-        c.object_->setWorldTransform(p.pose);
+        if (turned) {
+            p.pose = Pose(v);
+            c.object_->setWorldTransform(p.pose);
+            if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
+        } else {
+            p.pose.setOrigin(ToBullet(v.center));
+            c.object_->getWorldTransform().setOrigin(p.pose.getOrigin());
+        }
         Follow(c, p);
         return;
     }
@@ -247,7 +256,7 @@ void PhysicsWorld::Follow(const Collider& c, const Probe& p) {
     // The box the world's own update would hand the broadphase (a static object's box is always taken).
     btVector3 lo, hi;
     if (p.box) {
-        PhysicsBroadphase::BoxAabb(p.boxHalf, p.pose, lo, hi);
+        PhysicsBroadphase::WorldAabb(p.pose.getOrigin(), p.extent, lo, hi);
     } else {
         c.shape_->getAabb(p.pose, lo, hi);
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -293,6 +302,7 @@ void PhysicsWorld::NoteProbe(const Collider& c) {
     const auto& box = static_cast<const btBoxShape&>(*c.shape_);
     p.boxHalf = box.getHalfExtentsWithoutMargin();
     p.boxHalf += btVector3(box.getMargin(), box.getMargin(), box.getMargin());
+    p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
 }
 
 // ---- the fixed step ---------------------------------------------------------------------------

@@ -117,8 +117,20 @@ std::shared_ptr<const Json> ReadAssetFile(const std::string& relative) {
 // unchanged scene is not merged again; any change, or a file gone, takes the full path again, with
 // its messages.
 struct Expanded {
+    // A component of the node with its fields in the file's order; a null field is "enabled".
+    struct Part {
+        const TypeInfo* type = nullptr;
+        std::vector<std::pair<const FieldInfo*, const Json*>> fields;
+    };
     const Json* node = nullptr;  // its own fields and components; children come from below
     std::vector<Expanded> children;
+    // Looked up by the first build from the kept node, for the builds after it.
+    bool learnt = false;
+    std::string name;
+    std::string path;
+    std::string where;
+    std::vector<std::pair<const std::string*, const Json*>> own;
+    std::vector<Part> parts;
 };
 
 struct ExpandedFile {
@@ -135,7 +147,7 @@ std::unordered_map<std::string, ExpandedFile>& ExpandedFiles() {
 }
 
 // The kept expansion of a file when everything it was merged from is as it was; nullptr otherwise.
-const ExpandedFile* KeptExpansion(const std::string& relative) {
+ExpandedFile* KeptExpansion(const std::string& relative) {
     auto it = ExpandedFiles().find((fs::path(Root()) / relative).string());
     if (it == ExpandedFiles().end()) return nullptr;
     for (const auto& [file, doc] : it->second.reads) {
@@ -218,6 +230,7 @@ std::string TemplateRef(const Json& ext) {
     return s.substr(1);
 }
 
+const std::string kRootPath = "/";
 // Children nest no deeper than this; deeper files are taken for runaway input.
 constexpr int kMaxDepth = 64;
 // Marks a child that came from a template's own file: the templates it was written in.
@@ -236,7 +249,7 @@ void MarkChildrenWithin(Json& node, const std::string& templatePath) {
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    Json value;
+    const Json* value;  // in the parsed file or a merged node, both kept through the load
     std::string objectPath;
 };
 
@@ -285,13 +298,20 @@ public:
         return obj;
     }
 
-    // Builds a node as an earlier load of the same files merged it.
-    GameObject* BuildKept(const Expanded& kept, Transform* parent, const std::string& parentPath) {
+    // Builds a node as an earlier load of the same files merged it; the first such build learns
+    // what its keys name, so the next ones neither compare keys nor look up types and fields.
+    GameObject* BuildKept(Expanded& kept, Transform* parent, const std::string& parentPath) {
         const bool fileRoot = templateFile_ && !parent;
-        std::string path;
-        GameObject* obj = MakeObject(*kept.node, parent, parentPath, fileRoot, path);
-        const std::string childBase = fileRoot ? "/" : path;
-        for (const Expanded& child : kept.children) BuildKept(child, obj->transform(), childBase);
+        if (!kept.learnt) Learn(kept, parentPath, fileRoot);
+        GameObject* obj = scene_.CreateObject(kept.name, parent);
+        if (!root_) root_ = obj;
+        for (const auto& [key, v] : kept.own) SetOwn(*obj, *key, *v, kept.where);
+        for (const Expanded::Part& part : kept.parts) {
+            Component* c = obj->AddComponentOfType(*part.type);
+            for (const auto& [f, v] : part.fields) SetField(*c, *part.type, f, *v, kept.where);
+        }
+        const std::string& childBase = fileRoot ? kRootPath : kept.path;
+        for (Expanded& child : kept.children) BuildKept(child, obj->transform(), childBase);
         return obj;
     }
 
@@ -328,26 +348,9 @@ public:
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
-            // Built only for a message or a field resolved later.
-            const auto fieldWhere = [&] { return where + ": " + typeName + "." + key; };
-            if (key == "enabled") {
-                if (!it.value().is_boolean()) throw LoadError(fieldWhere() + ": expected true or false");
-                c->enabled_ = it.value().get<bool>();
-                continue;
-            }
-            const FieldInfo* f = type->FindField(key);
-            if (!f) throw LoadError(fieldWhere() + ": unknown field");
-            if (f->remap) {
-                pending_.push_back({c, f, it.value(), fieldWhere()});
-                continue;
-            }
-            try {
-                f->load(type->downcast(c), it.value(), *this);
-            } catch (const FieldError& e) {
-                throw LoadError(fieldWhere() + ": " + e.what());
-            } catch (const Json::exception& e) {
-                throw LoadError(fieldWhere() + ": " + e.what());
-            }
+            const FieldInfo* f = key == "enabled" ? nullptr : type->FindField(key);
+            if (!f && key != "enabled") throw LoadError(where + ": " + typeName + "." + key + ": unknown field");
+            SetField(*c, *type, f, it.value(), where);
         }
     }
 
@@ -356,7 +359,7 @@ public:
             current_ = p.component->gameObject;
             resolveError_.clear();
             try {
-                p.field->load(p.component->Type().downcast(p.component), p.value, *this);
+                p.field->load(p.component->Type().downcast(p.component), *p.value, *this);
             } catch (const FieldError& e) {
                 throw LoadError(p.objectPath + ": " + e.what() + (resolveError_.empty() ? "" : " (" + resolveError_ + ")"));
             } catch (const Json::exception& e) {
@@ -397,31 +400,76 @@ private:
         const std::string where = file_ + ": " + path;
         GameObject* obj = scene_.CreateObject(name, parent);
         if (!root_) root_ = obj;
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& key = it.key();
-            const Json& v = it.value();
-            try {
-                if (key == "name" || key == "children" || key == "components" || key == "extends" || key == kWithin)
-                    continue;
-                if (key == "tag") obj->tag = Text(v);
-                else if (key == "layer") obj->layer = LayerOf(v);
-                else if (key == "active") obj->activeSelf_ = Flag(v);
-                else if (key == "position") FieldCodec<Vector3>::Load(obj->transform()->localPosition, v, *this);
-                else if (key == "rotation") FieldCodec<Quaternion>::Load(obj->transform()->localRotation, v, *this);
-                else if (key == "scale") FieldCodec<Vector3>::Load(obj->transform()->localScale, v, *this);
-                else throw FieldError("unknown key");
-            } catch (const FieldError& e) {
-                throw LoadError(where + ": " + key + ": " + e.what());
-            } catch (const Json::exception& e) {
-                throw LoadError(where + ": " + key + ": " + e.what());
-            }
-        }
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (!Structural(it.key())) SetOwn(*obj, it.key(), it.value(), where);
         if (node.contains("components")) {
             const Json& list = node["components"];
             if (!list.is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(list));
             for (const Json& cj : list) BuildComponent(*obj, cj, where);
         }
         return obj;
+    }
+
+    // Keys that shape the tree rather than set the object.
+    static bool Structural(const std::string& key) {
+        return key == "name" || key == "children" || key == "components" || key == "extends" || key == kWithin;
+    }
+
+    void SetOwn(GameObject& obj, const std::string& key, const Json& v, const std::string& where) {
+        try {
+            if (key == "tag") obj.tag = Text(v);
+            else if (key == "layer") obj.layer = LayerOf(v);
+            else if (key == "active") obj.activeSelf_ = Flag(v);
+            else if (key == "position") FieldCodec<Vector3>::Load(obj.transform()->localPosition, v, *this);
+            else if (key == "rotation") FieldCodec<Quaternion>::Load(obj.transform()->localRotation, v, *this);
+            else if (key == "scale") FieldCodec<Vector3>::Load(obj.transform()->localScale, v, *this);
+            else throw FieldError("unknown key");
+        } catch (const FieldError& e) {
+            throw LoadError(where + ": " + key + ": " + e.what());
+        } catch (const Json::exception& e) {
+            throw LoadError(where + ": " + key + ": " + e.what());
+        }
+    }
+
+    // A component's field from the file; a null field is "enabled". References wait for the tree.
+    void SetField(Component& c, const TypeInfo& type, const FieldInfo* f, const Json& v, const std::string& where) {
+        // Built only for a message or a field resolved later.
+        const auto fieldWhere = [&] { return where + ": " + type.name + "." + (f ? f->name : "enabled"); };
+        if (!f) {
+            if (!v.is_boolean()) throw LoadError(fieldWhere() + ": expected true or false");
+            c.enabled_ = v.get<bool>();
+            return;
+        }
+        if (f->remap) {
+            pending_.push_back({&c, f, &v, fieldWhere()});
+            return;
+        }
+        try {
+            f->load(type.downcast(&c), v, *this);
+        } catch (const FieldError& e) {
+            throw LoadError(fieldWhere() + ": " + e.what());
+        } catch (const Json::exception& e) {
+            throw LoadError(fieldWhere() + ": " + e.what());
+        }
+    }
+
+    // What a kept node's keys name; it built once as it stands, so every name is known.
+    void Learn(Expanded& kept, const std::string& parentPath, bool fileRoot) {
+        const Json& node = *kept.node;
+        kept.name = node.value("name", "GameObject");
+        kept.path = PathOf(kept.name, parentPath, fileRoot);
+        kept.where = file_ + ": " + kept.path;
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (!Structural(it.key())) kept.own.emplace_back(&it.key(), &it.value());
+        if (auto list = node.find("components"); list != node.end())
+            for (const Json& cj : *list) {
+                Expanded::Part& part = kept.parts.emplace_back();
+                part.type = TypeRegistry::Find(cj["type"].get<std::string>());
+                for (auto it = cj.begin(); it != cj.end(); ++it)
+                    if (it.key() != "type")
+                        part.fields.emplace_back(it.key() == "enabled" ? nullptr : part.type->FindField(it.key()), &it.value());
+            }
+        kept.learnt = true;
     }
 
     // The node with its "extends" chain merged in. A template that would contain a copy of itself
@@ -536,8 +584,8 @@ bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<Ga
     LoadPassScope pass;
     try {
         Builder b(into, file, false);
-        if (const ExpandedFile* kept = KeptExpansion(file)) {
-            for (const Expanded& node : kept->roots) roots.push_back(b.BuildKept(node, nullptr, "/"));
+        if (ExpandedFile* kept = KeptExpansion(file)) {
+            for (Expanded& node : kept->roots) roots.push_back(b.BuildKept(node, nullptr, kRootPath));
             b.ResolvePending();
             return true;
         }
@@ -574,11 +622,11 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     try {
         Builder b(store, file, true);
         b.Within(key);
-        const ExpandedFile* kept = KeptExpansion(file);
+        ExpandedFile* kept = KeptExpansion(file);
         std::vector<Expanded> expanded;
         GameObject* root = nullptr;
         if (kept) {
-            root = b.BuildKept(kept->roots.front(), nullptr, "/");
+            root = b.BuildKept(kept->roots.front(), nullptr, kRootPath);
         } else {
             const std::shared_ptr<const Json> doc = ReadAssetFile(file);
             if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));

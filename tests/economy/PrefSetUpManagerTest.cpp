@@ -1,11 +1,16 @@
 #include "economy/PrefSetUpManager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
 
 #include "platform/DeviceClock.h"
 #include "platform/MemoryPrefStore.h"
 #include "platform/Prefs.h"
+#include "platform/SqlitePrefStore.h"
 #include "../platform/EngineTestSupport.h"
+#include "../platform/TempDir.h"
 
 namespace {
 
@@ -80,6 +85,31 @@ TEST_F(PrefSetUpManagerTest, SecondCreationLeavesTheFirstRunValues) {
     Create();
     EXPECT_EQ(Prefs::GetString("LimitedOffer2"), "changed");
     EXPECT_EQ(Prefs::GetString("videoDiamondTime"), "12/31/2020 22:30:15");
+}
+
+// A write failing partway through the first-run values on the player's file: none of them reach the
+// file, "FirstTime" included, until all of them do.
+TEST_F(PrefSetUpManagerTest, TheFirstRunValuesReachTheFileWholeOrNotAtAll) {
+    for (const int failingRow : {1, 2, 20}) {
+        SCOPED_TRACE(failingRow);
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        auto owned = std::make_unique<SqlitePrefStore>(file);
+        SqlitePrefStore* store = owned.get();
+        Prefs::Use(std::move(owned));
+        int rows = 0;
+        store->writeFault = [&] { return ++rows == failingRow ? SQLITE_FULL : SQLITE_OK; };
+        Create();
+        EXPECT_EQ(Prefs::GetInt("FirstTime"), 1) << "the run goes on with the values";
+        auto onDisk = [&](const char* key) { return SqlitePrefStore(file).GetInt(key, -1); };
+        EXPECT_EQ(onDisk("FirstTime"), -1);
+        EXPECT_EQ(onDisk("CurrentLives"), -1);
+        store->writeFault = nullptr;
+        EXPECT_TRUE(store->Flush());
+        EXPECT_EQ(onDisk("FirstTime"), 1);
+        EXPECT_EQ(onDisk("CurrentLives"), 4);
+        Prefs::Use(std::make_unique<MemoryPrefStore>());
+    }
 }
 
 }  // namespace

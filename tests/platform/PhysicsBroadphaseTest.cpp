@@ -132,7 +132,7 @@ TEST(PhysicsBroadphaseTest, NumbersProxiesInCreationOrder) {
 
 // The world's syncing hands the broadphase a box's box itself: bit for bit the one Bullet's own update
 // makes from the shape, with the contact threshold, for every size, turn and place.
-TEST(PhysicsBroadphaseTest, BoxAabbIsTheWorldsOwnBitForBit) {
+TEST(PhysicsBroadphaseTest, ABoxsWorldAabbIsTheWorldsOwnBitForBit) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     PhysicsBroadphase broadphase;
@@ -158,8 +158,8 @@ TEST(PhysicsBroadphaseTest, BoxAabbIsTheWorldsOwnBitForBit) {
         btVector3 bulletMin, bulletMax, ownMin, ownMax;
         broadphase.getAabb(object.getBroadphaseHandle(), bulletMin, bulletMax);
         const btScalar margin = shape.getMargin();
-        PhysicsBroadphase::BoxAabb(shape.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin), pose, ownMin,
-                                   ownMax);
+        const btVector3 half = shape.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
+        PhysicsBroadphase::WorldAabb(pose.getOrigin(), PhysicsBroadphase::BoxExtent(half, pose.getBasis()), ownMin, ownMax);
         for (int k = 0; k < 3; ++k) {
             ASSERT_EQ(std::bit_cast<uint32_t>(ownMin[k]), std::bit_cast<uint32_t>(bulletMin[k])) << "box " << i << " axis " << k;
             ASSERT_EQ(std::bit_cast<uint32_t>(ownMax[k]), std::bit_cast<uint32_t>(bulletMax[k])) << "box " << i << " axis " << k;
