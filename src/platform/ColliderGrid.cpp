@@ -9,23 +9,30 @@ constexpr float kCellsPerBox = 8;
 constexpr size_t kMovedFew = 16;
 constexpr size_t kMovedShare = 16;
 
-// The world box round a box or sphere; never inside out, whatever the signs of its sizes.
+// The world box round a box or sphere; never inside out, whatever the signs of its sizes. Written out
+// per component (the same sums in the same order as the vector forms) to spare the vector helpers.
 ColliderGrid::Box Bounds(const Collider::Volume& v) {
-    const Vector3 e = glm::abs(v.extents);
-    if (v.kind == Collider::Volume::Kind::Sphere) return {v.center - Vector3(e.x), v.center + Vector3(e.x)};
+    const float ex = std::abs(v.extents.x), ey = std::abs(v.extents.y), ez = std::abs(v.extents.z);
+    const Vector3 c = v.center;
+    if (v.kind == Collider::Volume::Kind::Sphere) return {{c.x - ex, c.y - ex, c.z - ex}, {c.x + ex, c.y + ex, c.z + ex}};
     const glm::mat3 r = glm::mat3_cast(v.rotation);
-    const Vector3 reach = glm::abs(r[0]) * e.x + glm::abs(r[1]) * e.y + glm::abs(r[2]) * e.z;
-    return {v.center - reach, v.center + reach};
+    Vector3 reach;
+    for (int k = 0; k < 3; ++k) reach[k] = std::abs(r[0][k]) * ex + std::abs(r[1][k]) * ey + std::abs(r[2][k]) * ez;
+    return {{c.x - reach.x, c.y - reach.y, c.z - reach.z}, {c.x + reach.x, c.y + reach.y, c.z + reach.z}};
 }
 }  // namespace
 
 ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) {
     if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
     const Box b = Bounds(v);
-    if (glm::any(glm::isnan(b.min)) || glm::any(glm::isnan(b.max))) return Place::None;
-    grown = {b.min - Vector3(kGrow), b.max + Vector3(kGrow)};
-    const bool near = glm::all(glm::lessThanEqual(glm::abs(grown.min), Vector3(kFarOut))) &&
-                      glm::all(glm::lessThanEqual(glm::abs(grown.max), Vector3(kFarOut)));
+    for (int k = 0; k < 3; ++k)
+        if (std::isnan(b.min[k]) || std::isnan(b.max[k])) return Place::None;
+    bool near = true;
+    for (int k = 0; k < 3; ++k) {
+        grown.min[k] = b.min[k] - kGrow;
+        grown.max[k] = b.max[k] + kGrow;
+        near = near && std::abs(grown.min[k]) <= kFarOut && std::abs(grown.max[k]) <= kFarOut;
+    }
     const bool wide = grown.max.x - grown.min.x > kWideCells * kCell || grown.max.z - grown.min.z > kWideCells * kCell;
     return near && !wide ? Place::Cells : Place::Loose;
 }

@@ -24,8 +24,13 @@ public:
     // query hands each item's volume along, so the exact test needs no look at the collider itself.
     template <class VolumeOf>
     void Rebuild(size_t count, VolumeOf volumeOf) {
+        // The volumes lie scattered over the heap: each is asked for a few turns ahead.
+        constexpr size_t kAhead = 8;
         volumes_.resize(count);
-        for (size_t i = 0; i < count; ++i) volumes_[i] = volumeOf(i);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
+            volumes_[i] = volumeOf(i);
+        }
         FillCells();
     }
     // An item's new volume, kept beside the cells until the next rebuild: with few colliders moving, a
@@ -86,6 +91,12 @@ private:
         if (!(f >= 0)) return -1;
         const int32_t n = axis == 0 ? nx_ : nz_;
         return f < static_cast<float>(n) ? static_cast<int32_t>(f) : n;
+    }
+    // The cell of a coordinate that is a number, clamped to the grid: the cells CellOf gives, after
+    // VisitCells clamps them, without its branches.
+    int32_t ClampedCell(float v, int axis) const {
+        const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
+        return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
     // Puts volumes_ into the cells.
     void FillCells();
@@ -217,7 +228,9 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
         VisitMoved(near, false, visit);
         VisitLoose(visit);
         if (nx_ == 0) return;
-        VisitCells({CellX(ground.min.x), CellZ(ground.min.z), CellX(ground.max.x), CellZ(ground.max.z)}, accept, visit);
+        VisitCells({ClampedCell(ground.min.x, 0), ClampedCell(ground.min.z, 1), ClampedCell(ground.max.x, 0),
+                    ClampedCell(ground.max.z, 1)},
+                   accept, visit);
         return;
     }
     VisitMoved(accept, farOrigin, visit);

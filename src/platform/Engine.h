@@ -72,7 +72,7 @@ public:
     void AddPhaseHook(Phase phase, std::function<void()> hook);
     // The collision world, made on first use; stepped after every fixed step's FixedUpdate.
     std::shared_ptr<PhysicsWorld> Physics();
-    std::shared_ptr<PhysicsWorld> ExistingPhysics() const { return physics_; }
+    const std::shared_ptr<PhysicsWorld>& ExistingPhysics() const { return physics_; }
 
 private:
     Engine();

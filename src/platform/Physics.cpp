@@ -1,13 +1,20 @@
 #include "platform/Physics.h"
 
+#include "platform/Engine.h"
 #include "platform/PhysicsWorld.h"
+
+namespace {
+// A ray runs nobody's code, so the world needs no hold on it meanwhile: a car's feelers take no
+// shared count each.
+PhysicsWorld* RayWorld() { return Engine::Get().ExistingPhysics().get(); }
+}  // namespace
 
 void Physics::SyncTransforms() {
     if (auto world = PhysicsWorld::Existing()) world->SyncTransforms();
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit) {
-    auto world = PhysicsWorld::Existing();
+    PhysicsWorld* world = RayWorld();
     return world && world->Raycast(origin, direction, maxDistance, layerMask, &hit);
 }
 
@@ -16,7 +23,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Laye
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
-    auto world = PhysicsWorld::Existing();
+    PhysicsWorld* world = RayWorld();
     return world && world->Raycast(origin, direction, maxDistance, layerMask, nullptr);
 }
 
