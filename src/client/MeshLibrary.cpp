@@ -159,38 +159,67 @@ MeshData MeshLibrary::Build(std::string_view name, int segments) {
 }
 
 MeshLibrary::~MeshLibrary() {
-    for (Gpu& g : meshes_) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
+    for (std::vector<Gpu>* list : {&meshes_, &tops_})
+        for (Gpu& g : *list) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
 }
+
+namespace {
+MeshLibrary::Gpu UploadMesh(const MeshData& data) {
+    MeshLibrary::Gpu g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    g.indexCount = static_cast<int>(data.indices.size());
+    return g;
+}
+
+// The triangles whose corners' normals lean up, with only the vertices they use: llvmpipe shades
+// every vertex in a draw's index range.
+MeshData TopOf(const MeshData& data) {
+    MeshData top;
+    std::vector<uint32_t> kept(data.vertices.size(), UINT32_MAX);
+    for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+        const uint32_t* tri = &data.indices[t];
+        const Vector3 n = data.vertices[tri[0]].normal + data.vertices[tri[1]].normal + data.vertices[tri[2]].normal;
+        if (n.y <= 1e-3f * glm::length(n)) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (kept[tri[k]] == UINT32_MAX) {
+                kept[tri[k]] = static_cast<uint32_t>(top.vertices.size());
+                top.vertices.push_back(data.vertices[tri[k]]);
+            }
+            top.indices.push_back(kept[tri[k]]);
+        }
+    }
+    return top;
+}
+}  // namespace
 
 void MeshLibrary::Upload() {
     if (!meshes_.empty()) return;
     for (const std::string& name : Names()) {
         const MeshData data = Build(name);
-        Gpu g;
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
-                     GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        g.indexCount = static_cast<int>(data.indices.size());
-        meshes_.push_back(g);
+        meshes_.push_back(UploadMesh(data));
+        tops_.push_back(UploadMesh(TopOf(data)));
     }
     glBindVertexArray(0);
 }
 
 const MeshLibrary::Gpu& MeshLibrary::Get(std::string_view name) const { return meshes_[IndexOf(name)]; }
+
+const MeshLibrary::Gpu& MeshLibrary::Top(std::string_view name) const { return tops_[IndexOf(name)]; }

@@ -42,10 +42,12 @@ public:
     void Upload();
     // Unknown names draw as a box.
     const Gpu& Get(std::string_view name) const;
+    // The mesh without the faces that do not point up (+y), for a view straight down on it.
+    const Gpu& Top(std::string_view name) const;
     // The index of a mesh in Names(), used to group draws.
     static int IndexOf(std::string_view name);
     static const std::vector<std::string>& Names();
 
 private:
-    std::vector<Gpu> meshes_;
+    std::vector<Gpu> meshes_, tops_;
 };

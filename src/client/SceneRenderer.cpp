@@ -237,13 +237,14 @@ bool SceneRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &skyVao_);
     // Every mesh's vertex array reads the per-instance attributes from the shared buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (const std::string& name : MeshLibrary::Names()) {
-        glBindVertexArray(meshes_.Get(name).vao);
-        for (GLuint a = 3; a <= 10; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (const std::string& name : MeshLibrary::Names())
+        for (const unsigned vao : {meshes_.Get(name).vao, meshes_.Top(name).vao}) {
+            glBindVertexArray(vao);
+            for (GLuint a = 3; a <= 10; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
-    }
     glBindVertexArray(0);
     for (const Shader& program : programs_) {
         program.Use();
@@ -338,6 +339,7 @@ bool SceneRenderer::WalkMerged(const Transform& t, const Matrix4x4& world, int s
 void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit) {
     const auto planes = FrustumPlanes(viewProjection);
     for (auto& b : buckets_) b.clear();
+    for (auto& b : fromAboveBuckets_) b.clear();
     shadows_.clear();
     merged_.ClearBatches();
     for (RootShadow& rs : roots_) rs.halfX = rs.halfZ = 0;
@@ -381,8 +383,10 @@ void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int 
     const int mesh = MeshLibrary::IndexOf(r.mesh);
     const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
                                   glm::length(Vector3(world[2]))});
+    // Blending follows the draw order, so only opaque instances move to the tops' draws.
+    auto& buckets = !transparent && fromAbove_ && world[1].y > 0.966f * glm::length(Vector3(world[1])) ? fromAboveBuckets_ : buckets_;
     if (SphereVisible(planes, Vector3(world[3]), kMeshRadius[mesh] * scale))
-        buckets_[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
+        buckets[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
                       {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
                       {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
     if (shadowRoot >= 0 && r.castShadows) AddToFootprint(roots_[shadowRoot], world);
@@ -528,7 +532,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     // A unit sphere's radius on screen, in pixels, times its depth.
     // One walk of the scene serves every camera of the frame.
     if (!walked_) Walk();
-    fromAbove_ = view.orthographic && ct.forward().y < -0.999f;
+    fromAbove_ = topsFromAbove && view.orthographic && ct.forward().y < -0.999f;
     Cull(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     SetViewUniforms(view, vpm);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());
@@ -543,6 +547,8 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
                                             : flat ? (t == 0 ? LitFlat : LitTexturedFlat)
                                                    : (t == 0 ? Lit : LitTextured);
                     DrawBatch(meshes_.Get(MeshLibrary::Names()[m]), tex, program, items, stats);
+                    DrawBatch(meshes_.Top(MeshLibrary::Names()[m]), tex, program,
+                              fromAboveBuckets_[BucketOf(m, t, u == 1, transparent)], stats);
                 }
     };
     // The cars go first, so the depth test spares the ground's shading under them.

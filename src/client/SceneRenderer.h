@@ -36,6 +36,8 @@ public:
 
     // Off draws every part as its own instance: the plain look the merged meshes must match.
     bool mergeLeaves = true;
+    // Off draws a view straight down with every face: the look its meshes' tops must match.
+    bool topsFromAbove = true;
 
     SceneRenderer() = default;
     ~SceneRenderer();
@@ -85,6 +87,8 @@ private:
     unsigned instanceBuffer_ = 0, skyVao_ = 0;
     size_t instanceCapacity_ = 0;
     std::array<std::vector<Instance>, kBuckets> buckets_;
+    // Opaque upright instances in a view straight down, drawn with their meshes' tops.
+    std::array<std::vector<Instance>, kBuckets> fromAboveBuckets_;
     std::vector<Instance> shadows_;
     struct Item {
         const GameObject* obj;

@@ -50,9 +50,7 @@ bool ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
     return true;
 }
 
-void ColliderGrid::NextQuery() {
-    if (++query_ != 0) return;
-    // The counter came round: forget every mark, so none is mistaken for this query's.
+void ColliderGrid::ForgetMarks() {
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 1;
 }

@@ -103,7 +103,11 @@ private:
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
     // Starts a query: every item may be reported again.
-    void NextQuery();
+    void NextQuery() {
+        if (++query_ == 0) ForgetMarks();
+    }
+    // The counter came round: every mark goes, so none is mistaken for this query's.
+    void ForgetMarks();
     // The moved items, each by its new box, before anything else, so the stale entries are passed over;
     // `untested` where the query gives every box.
     template <class Accept, class Visit>

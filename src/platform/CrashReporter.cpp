@@ -111,11 +111,10 @@ void OnFatalSignal(int sig) {
 void CrashReporter::Enable(const std::filesystem::path& dataFolder) {
     if (enabled || dataFolder.empty()) return;
     const std::filesystem::path folder = dataFolder / kFolderName;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     const std::string prefix = (folder / "crash-").string();
-    if (ec || prefix.size() >= sizeof reportPrefix) {
-        LogError("crash reports: cannot use " + folder.string() + "; crashes will not be reported");
+    const std::string unusable = "crash reports: cannot use " + folder.string() + "; crashes will not be reported";
+    if (prefix.size() >= sizeof reportPrefix) {
+        LogError(unusable);
         return;
     }
     for (const std::filesystem::path& report : NewReports(dataFolder)) {
@@ -136,13 +135,20 @@ void CrashReporter::Enable(const std::filesystem::path& dataFolder) {
     sigemptyset(&action.sa_mask);
     // The alternate stack lets a stack overflow still be reported.
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous[i]);
-    // The lines before reporting came on belong to the story of a crash too.
+    // The lines before reporting came on belong to the story of a crash too; they are kept before the
+    // handlers go in, so a signal caught at any moment finds them.
     const auto& earlier = LogSink::Lines();
     const size_t from = earlier.size() > kLinesKept ? earlier.size() - kLinesKept : 0;
     for (size_t i = from; i < earlier.size(); ++i) Remember(earlier[i].level, earlier[i].text);
     LogSink::observer = Remember;
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous[i]);
     enabled = true;
+    // Made last, so a folder that exists means a crash from then on is reported.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) return;
+    LogError(unusable);
+    Disable();
 }
 
 bool CrashReporter::Enabled() { return enabled; }

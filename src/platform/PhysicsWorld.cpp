@@ -78,6 +78,10 @@ struct PhysicsWorld::Probe {
     btBroadphaseProxy* proxy = nullptr;  // none for a plane
     btVector3 boxHalf;  // a box's half sizes with its margin, as the box shape finds its support
     btVector3 extent;   // a box's half sizes along the world's axes at its turn
+    // Its deepest point below the first plane in the plane's frame, before the places are added: it
+    // holds while neither turns (epoch 0: not known).
+    btVector3 reach;
+    uint64_t reachEpoch = 0;
     bool box = false;
     bool plane = false;
     bool trigger = false;
@@ -131,7 +135,10 @@ void PhysicsWorld::Add(Collider& c) {
     inputs_.emplace_back();
     NoteProbe(c);
     gridDirty_ = true;
-    if (c.synced_.kind == Collider::Volume::Kind::Plane) planes_.push_back(&c);
+    if (c.synced_.kind == Collider::Volume::Kind::Plane) {
+        planes_.push_back(&c);
+        ++planeEpoch_;
+    }
 }
 
 void PhysicsWorld::Insert(Collider& c) {
@@ -147,8 +154,12 @@ void PhysicsWorld::Insert(Collider& c) {
 }
 
 void PhysicsWorld::Detach(Collider& c) {
-    if (c.synced_.kind == Collider::Volume::Kind::Plane) std::erase(planes_, &c);
-    else world_->removeCollisionObject(c.object_.get());
+    if (c.synced_.kind == Collider::Volume::Kind::Plane) {
+        std::erase(planes_, &c);
+        ++planeEpoch_;
+    } else {
+        world_->removeCollisionObject(c.object_.get());
+    }
     probes_[c.slot_] = probes_.back();
     probes_.pop_back();
     inputs_[c.slot_] = inputs_.back();
@@ -231,6 +242,7 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
+        ++planeEpoch_;
     } else if (reshape) {
         // A new shape or filter group: re-enter the broadphase, which finds its pairs again at once.
         world_->removeCollisionObject(c.object_.get());
@@ -242,6 +254,7 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
             p.pose = Pose(v);
             c.object_->setWorldTransform(p.pose);
             if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
+            p.reachEpoch = 0;
         } else {
             p.pose.setOrigin(ToBullet(v.center));
             c.object_->getWorldTransform().setOrigin(p.pose.getOrigin());
@@ -296,6 +309,7 @@ void PhysicsWorld::NoteProbe(const Collider& c) {
     p.plane = c.synced_.kind == Collider::Volume::Kind::Plane;
     p.box = c.synced_.kind == Collider::Volume::Kind::Box;
     p.trigger = c.syncedTrigger_;
+    p.reachEpoch = 0;
     p.shape = p.plane ? nullptr : static_cast<const btConvexShape*>(c.shape_.get());
     p.proxy = c.object_->getBroadphaseHandle();
     if (!p.box) return;
@@ -308,27 +322,39 @@ void PhysicsWorld::NoteProbe(const Collider& c) {
 // ---- the fixed step ---------------------------------------------------------------------------
 
 template <class Found>
-void PhysicsWorld::PlaneContacts(Found found) const {
-    for (Collider* plane : planes_) {
+void PhysicsWorld::PlaneContacts(Found found) {
+    for (size_t k = 0; k < planes_.size(); ++k) {
+        Collider* plane = planes_[k];
         const btTransform& planePose = plane->object_->getWorldTransform();
         const btTransform planeInverse = planePose.inverse();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
         for (size_t i = 0; i < probes_.size(); ++i) {
-            const Probe& p = probes_[i];
+            Probe& p = probes_[i];
             // Solids pair only with triggers; two planes never touch.
             if (p.plane) continue;
             if (!plane->syncedTrigger_ && !p.trigger) continue;
-            // As Bullet's convex-plane contact: the convex's deepest point below the plane. Only the turn
-            // of the plane in the convex's frame is needed, the basis of (convex pose)^-1 * plane pose.
-            const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
-            const btTransform convexInPlane = planeInverse * p.pose;
-            // A box's support as the box shape finds it, without a call into its object.
-            const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
-                                                        btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
-                                                        btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
-                                            : p.shape->localGetSupportingVertex(toward);
-            if (normal.dot(convexInPlane(deepest)) - planeShape.getPlaneConstant() < 0) found(plane, colliders_[i]);
+            // As Bullet's convex-plane contact: the convex's deepest point below the plane, that is
+            // (plane^-1 * convex)(deepest), the turned point plus the place. The turned point changes only
+            // with a turn of either.
+            btVector3 reach;
+            if (k == 0 && p.reachEpoch == planeEpoch_) {
+                reach = p.reach;
+            } else {
+                // Only the turn of the plane in the convex's frame is needed, the basis of
+                // (convex pose)^-1 * plane pose.
+                const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
+                // A box's support as the box shape finds it, without a call into its object.
+                const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
+                                                            btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
+                                                            btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
+                                                : p.shape->localGetSupportingVertex(toward);
+                const btMatrix3x3 turn = planeInverse.getBasis() * p.pose.getBasis();
+                reach = deepest.dot3(turn[0], turn[1], turn[2]);
+                if (k == 0) p.reach = reach, p.reachEpoch = planeEpoch_;
+            }
+            const btVector3 point = reach + planeInverse(p.pose.getOrigin());
+            if (normal.dot(point) - planeShape.getPlaneConstant() < 0) found(plane, colliders_[i]);
         }
     }
 }

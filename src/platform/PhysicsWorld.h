@@ -72,7 +72,7 @@ private:
     void NoteProbe(const Collider& c);
     // The overlaps of the planes with the colliders in play, in Bullet's convex-plane arithmetic.
     template <class Found>
-    void PlaneContacts(Found found) const;
+    void PlaneContacts(Found found);
     void Insert(Collider& c);
     void Detach(Collider& c);
     // Brings the grid up to the synced volumes when they changed since it was built.
@@ -101,6 +101,9 @@ private:
     // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
     // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
     std::vector<Collider*> planes_;
+    // Counts the changes of planes_ and of their poses: what probes keep of the first plane holds while
+    // this stays.
+    uint64_t planeEpoch_ = 1;
     // The queries' candidates by place; Bullet's broadphase keeps finding the contacts.
     ColliderGrid grid_;
     bool gridDirty_ = true;

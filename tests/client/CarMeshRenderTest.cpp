@@ -51,14 +51,16 @@ protected:
         camera_->transform()->localPosition = position;
         camera_->transform()->SetEulerAngles(euler);
     }
-    // The frame drawn part by part, then merged; the share of pixels that differ visibly.
+    // The frame drawn part by part (with every face), then merged; the share of pixels that differ visibly.
     float MergedDifference(const char* name) {
         renderer_->scene().mergeLeaves = false;
+        renderer_->scene().topsFromAbove = false;
         RenderFrame();
         const std::vector<uint8_t> plain = pixels_;
         plainDraws_ = renderer_->stats().drawCalls;
         if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-parts.png").c_str());
         renderer_->scene().mergeLeaves = true;
+        renderer_->scene().topsFromAbove = true;
         RenderFrame();
         if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-merged.png").c_str());
         return Difference(plain, pixels_);
@@ -103,8 +105,8 @@ TEST_F(CarMeshRenderTest, APackLooksLikeItsPartsWithFlatDraws) {
     EXPECT_LT(draws, plainDraws_ + 20) << "merged meshes add a few draws, not one per car";
 }
 TEST_F(CarMeshRenderTest, AMapFromAboveLooksLikeItsPartsWithFewerFaces) {
-    // As the game's minimap, orthographic and straight down, but without the blips over the cars;
-    // one car leans as in a turn.
+    // As the game's minimap, orthographic and straight down, but without the blips over the cars
+    // (the ground is a plain mesh there); one car leans as in a turn.
     std::vector<GameObject*> cars = Park(60, 0.4f);
     cars[5]->transform()->Find("Base/Chasis")->SetLocalEulerAngles({0, 0, 10});
     camera_->orthographic = true;
@@ -117,6 +119,10 @@ TEST_F(CarMeshRenderTest, AMapFromAboveLooksLikeItsPartsWithFewerFaces) {
     LookFrom({0, 60, 10}, {80, 0, 0});
     RenderFrame();
     EXPECT_LT(above * 2, renderer_->stats().triangles) << "straight down, the faces that do not point up are left out";
+    // The blips (plain cylinders) over the cars, as the game's minimap shows them.
+    LookFrom({0, 60, 10}, {90, 0, 0});
+    camera_->cullingMask.value = -1;
+    EXPECT_LT(MergedDifference("map-blips"), 0.002f);
 }
 
 TEST_F(CarMeshRenderTest, ALeafMovingEveryFrameKeepsDrawingRight) {

@@ -77,4 +77,20 @@ TEST(CrashReporterTest, AKilledProcessLeavesAReportThatTheNextStartMentionsOnce)
     }
 }
 
+TEST(CrashReporterTest, AFolderThatCannotBeMadeSaysSoAndLeavesTheSignalsAlone) {
+    TempDir dir;
+    std::ofstream(dir / "crashes") << "a file where the folder would go";
+    struct sigaction before {};
+    sigaction(SIGSEGV, nullptr, &before);
+    LogSink::echoToStderr = false;
+    LogSink::Clear();
+    CrashReporter::Enable(dir.path);
+    EXPECT_FALSE(CrashReporter::Enabled());
+    EXPECT_TRUE(LogSink::Contains("crash reports: cannot use " + (dir / "crashes").string() +
+                                  "; crashes will not be reported"));
+    struct sigaction after {};
+    sigaction(SIGSEGV, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
 }  // namespace

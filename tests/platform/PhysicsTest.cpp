@@ -546,7 +546,10 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
         return x.collider == y.collider && x.transform == y.transform && x.distance == y.distance && x.point == y.point &&
                x.normal == y.normal;
     };
-    const Vector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0.3f, 0, -1}, {0, -1, 0}, {0.2f, -1, 0.1f}};
+    // Also directions with a component too small for its reciprocal.
+    const Vector3 directions[] = {{1, 0, 0},      {-1, 0, 0},           {0, 0, 1},     {0, 0, -1},
+                                  {1, 0, 1},      {-1, 0, 1},           {0.3f, 0, -1}, {0, -1, 0},
+                                  {0.2f, -1, 0.1f}, {1, 1e-35f, 0.5f}, {1e-40f, 0, -1}};
     const float reaches[] = {0.5f, 3, 3.999f, 4, 4.001f, 6};
     auto ask = [&](const char* round) {
         SCOPED_TRACE(round);
@@ -557,7 +560,7 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
                 for (float y : {0.2f, 0.75f}) {
                     ++k;
                     const Vector3 origin(x, y, z);
-                    const Vector3 dir = directions[k % 9] * (k % 2 ? 1.0f : 2.5f);
+                    const Vector3 dir = directions[k % 11] * (k % 2 ? 1.0f : 2.5f);
                     const float reach = reaches[k % 6];
                     const int mask = k % 5 == 0 ? ~(1 << 8) : Physics::AllLayers;
                     const Expected e = everyVolume(origin, dir, reach, mask);
@@ -828,3 +831,42 @@ TEST_P(PhysicsScatterModelTest, OverlapsFollowEveryMoveAndOnlyNewOnesAreEntered)
     }
 }
 INSTANTIATE_TEST_SUITE_P(Counts, PhysicsScatterModelTest, ::testing::Values(20, 200));
+
+// A box over the ground, and the ground under it, each moved, turned or tilted in turn: the box is
+// inside the ground exactly while a corner lies below it, with every change in either seen at once.
+TEST_F(PhysicsTest, GroundContactsFollowMovesAndTurnsOfTheBoxAndTheGround) {
+    GameObject* ground = AddBody("Ground", {Shape::Plane, false, {0, 0, 0}});
+    GameObject* box = Add("Box", {3, 0.7f, 0}, true);  // unit box, its bottom 0.2 above the ground
+    GameObject* still = Add("Still", {-3, 0.3f, 0}, true);  // 0.2 into the ground
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool boxIn, stillIn;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, false, true},
+        {"box down", [&] { box->transform()->SetPosition({3, 0.3f, 0}); }, true, true},
+        {"box along", [&] { box->transform()->SetPosition({5, 0.3f, 2}); }, true, true},
+        {"box up", [&] { box->transform()->SetPosition({5, 0.6f, 2}); }, false, true},
+        // Turned 45 degrees about z, a corner reaches 0.71 below the middle, 0.6 up.
+        {"box turned", [&] { box->transform()->SetLocalEulerAngles({0, 0, 45}); }, true, true},
+        {"box turned back", [&] { box->transform()->SetLocalEulerAngles({0, 0, 0}); }, false, true},
+        {"ground up", [&] { ground->transform()->SetPosition({0, 0.4f, 0}); }, true, true},
+        {"ground down", [&] { ground->transform()->SetPosition({0, -0.4f, 0}); }, false, false},
+        // Tilted about z: the ground rises toward -x, under the still box, and falls under the other.
+        {"ground tilted", [&] {
+             ground->transform()->SetPosition({0, 0, 0});
+             ground->transform()->SetLocalEulerAngles({0, 0, -20});
+         }, false, true},
+        {"ground tilted the other way", [&] { ground->transform()->SetLocalEulerAngles({0, 0, 20}); }, true, false},
+        {"ground level", [&] { ground->transform()->SetLocalEulerAngles({0, 0, 0}); }, false, true},
+    };
+    auto in = [&](GameObject* g) { return Probe(g).enters > Probe(g).exits; };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        FixedSteps(1);
+        EXPECT_EQ(in(box), change.boxIn);
+        EXPECT_EQ(in(still), change.stillIn);
+    }
+}
