@@ -1,5 +1,6 @@
 #include "game/ZelvoGameController.h"
 
+#include <cstring>
 #include <string>
 
 #include "economy/PrefKeys.h"
@@ -262,8 +263,9 @@ void ZelvoGameController::LateUpdate() {
         Transform* rig = cameraHolder->transform();
         rig->SetPosition(carPosition);
         if (cameraRotate > 0) {
-            const float yaw = Mathf::LerpAngle(rig->eulerAngles().y, car->eulerAngles().y, Time::deltaTime * cameraRotate);
-            rig->SetEulerAngles({0, yaw, 0});
+            const float yaw = Mathf::LerpAngle(rigYaw_.Read(rig->rotation()), carYaw_.Read(car->rotation()),
+                                               Time::deltaTime * cameraRotate);
+            rig->SetRotation(rigTurn_.Rotation(yaw));
         }
     }
     if (miniMap) miniMap->transform()->SetPosition(carPosition);
@@ -273,6 +275,22 @@ void ZelvoGameController::LateUpdate() {
         if (MeshRenderer* renderer = groundObject->GetComponent<MeshRenderer>())
             renderer->material.SetTextureOffset("_MainTex", Vector2(carPosition.x, carPosition.z) * groundTextureSpeed);
     }
+}
+
+float ZelvoGameController::YawOf::Read(Quaternion q) {
+    if (known && std::memcmp(&q, &rotation, sizeof q) == 0) return yaw;
+    rotation = q;
+    yaw = QuaternionToYaw(q);
+    known = true;
+    return yaw;
+}
+
+Quaternion ZelvoGameController::TurnTo::Rotation(float y) {
+    if (known && std::memcmp(&y, &yaw, sizeof y) == 0) return rotation;
+    yaw = y;
+    rotation = EulerToQuaternion({0, y, 0});
+    known = true;
+    return rotation;
 }
 
 // ---- the run ------------------------------------------------------------------------------------

@@ -204,4 +204,22 @@ private:
         ~Existing() { --count; }
     };
     Existing existing_;
+
+    // The camera follow reads the car's and the rig's yaw and turns the rig each frame; both often
+    // keep their rotation from one frame to the next, so the last answers are kept, keyed by bits.
+    struct YawOf {
+        Quaternion rotation{0, 0, 0, 0};
+        float yaw = 0;
+        bool known = false;
+        float Read(Quaternion q);
+    };
+    struct TurnTo {
+        float yaw = 0;
+        Quaternion rotation{1, 0, 0, 0};
+        bool known = false;
+        Quaternion Rotation(float y);
+    };
+    YawOf carYaw_;
+    YawOf rigYaw_;
+    TurnTo rigTurn_;
 };

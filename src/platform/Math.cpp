@@ -83,6 +83,14 @@ Vector3 QuaternionToEuler(Quaternion q) {
     return {Wrap360(x * k), Wrap360(y * k), Wrap360(z * k)};
 }
 
+float QuaternionToYaw(Quaternion q) {
+    const glm::dmat3 m = glm::mat3_cast(glm::dquat(q.w, q.x, q.y, q.z));
+    const double sx = std::clamp(-m[2][1], -1.0, 1.0);
+    const double y = std::fabs(sx) < 0.9999999 ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    constexpr double k = 180.0 / 3.14159265358979323846;
+    return Wrap360(y * k);
+}
+
 Quaternion LookRotation(Vector3 forward, Vector3 up) {
     if (glm::length(forward) < 1e-6f) return Quaternion(1, 0, 0, 0);
     const Vector3 f = glm::normalize(forward);

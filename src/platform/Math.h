@@ -39,4 +39,6 @@ bool Approximately(float a, float b);
 Quaternion EulerToQuaternion(Vector3 eulerDegrees);
 // Read back in [0, 360) per axis.
 Vector3 QuaternionToEuler(Quaternion q);
+// QuaternionToEuler(q).y, bit for bit, without the other two axes.
+float QuaternionToYaw(Quaternion q);
 Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));

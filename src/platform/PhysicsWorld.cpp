@@ -106,8 +106,19 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() { return Engine::Get().Phy
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Existing() { return Engine::Get().ExistingPhysics(); }
 
+namespace {
+// Bullet's default pools hold 4096 manifolds and algorithms each, and this build of Bullet zeroes
+// every allocation: some 5 M instructions per world. Pairs past a pool come from the heap instead.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Math.h"
 #include "platform/Value.h"
@@ -27,6 +28,19 @@ TEST(EulerTest, ReadBackLiesInZeroTo360) {
             EXPECT_GE(e[i], 0.0f);
             EXPECT_LT(e[i], 360.0f);
         }
+    }
+}
+
+TEST(EulerTest, YawAloneReadsTheSameBitsAsTheFullReadBack) {
+    // Plain turns, gimbal lock both ways, unnormalised and negative-zero quaternions, and NaN.
+    const float nan = std::nanf("");
+    const Quaternion cases[] = {EulerToQuaternion({0, 123.4f, 0}), EulerToQuaternion({10, 20, 30}),
+                                EulerToQuaternion({90, 45, 0}), EulerToQuaternion({-90, 200, 10}),
+                                EulerToQuaternion({0, -0.0f, 0}), Quaternion(-1, -0.0f, 0, -0.0f),
+                                Quaternion(2, 0.5f, -3, 1), Quaternion(0, 0, 1, 0), Quaternion(nan, 0, 0, 0)};
+    for (const Quaternion& q : cases) {
+        const float full = QuaternionToEuler(q).y, yaw = QuaternionToYaw(q);
+        EXPECT_EQ(std::memcmp(&full, &yaw, sizeof yaw), 0) << full << " " << yaw;
     }
 }
 
