@@ -164,7 +164,16 @@ void ZelvoCar::Start() {
 
 // ---- every frame --------------------------------------------------------------------
 
+void ZelvoCar::Prefetch() const {
+    healthBar.Prefetch();
+    animator_.Prefetch();
+    if (hurtDelayCount > 0) flashRenderer_.Prefetch();
+}
+
 void ZelvoCar::Update() {
+    // A hurt car's flash is set at the end of its turn: its renderer is asked for now.
+    if (hurtDelayCount > 0)
+        if (const MeshRenderer* flash = flashRenderer_.Get()) __builtin_prefetch(&flash->material, 1);
     if (gameController && gameController->isGameOver)
         if (auto* audio = GetComponent<AudioSource>()) audio->Pause();
     if (gameController && !gameController->gameStarted) return;

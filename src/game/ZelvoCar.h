@@ -36,6 +36,7 @@ public:
     int index = 0;
     float health = 10;
     float hurtDelayCount = 0;
+    Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
     Ref<Transform> healthBar;
     std::vector<Ref<Transform>> wheels;
 
@@ -57,7 +58,6 @@ public:
     float healthMax = 0;
     Ref<Image> healthBarFill;
     float hurtDelay = 2;
-    Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
     int damage = 1;
     Ref<GameObject> hitEffect;
     Ref<GameObject> deathEffect;
@@ -80,6 +80,8 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
+    // The parts Update reaches through handles.
+    void Prefetch() const;
 
     // rotateDirection in -1..1; positive turns right (clockwise seen from above), 0 straightens.
     void Rotate(float rotateDirection);

@@ -1,5 +1,8 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/FieldCodecs.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -32,7 +35,24 @@ void Animator::Update() {
     const AnimatorState* state = Current();
     if (!state) return;
     time_ += Time::deltaTime * speed;
+    lastKeys_ = state->clip.keys.data();
+    lastKeyBytes_ = state->clip.keys.size() * sizeof(Keyframe);
     state->clip.Sample(*transform(), time_);
+}
+
+namespace {
+// Every line of the first bytes of a range, which need not start on a line.
+void PrefetchRange(const void* p, std::size_t bytes) {
+    constexpr std::size_t kMostBytes = 384;
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t at = from & ~std::uintptr_t(63); at < from + std::min(bytes, kMostBytes); at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+}  // namespace
+
+void Animator::Prefetch() const {
+    PrefetchRange(states.data(), states.size() * sizeof(AnimatorState));
+    PrefetchRange(lastKeys_, lastKeyBytes_);
 }
 
 ZELVO_COMPONENT(Animator);

@@ -25,6 +25,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The states and the keys Update reads, which lie apart from the component.
+    void Prefetch() const;
 
     static void Describe(Fields<Animator>& f);
 
@@ -32,4 +34,7 @@ private:
     const AnimatorState* Current() const;
     std::string current_;
     float time_ = 0;
+    // The keys sampled last frame: only ever asked for ahead, never read, so a stale one is harmless.
+    const Keyframe* lastKeys_ = nullptr;
+    std::size_t lastKeyBytes_ = 0;
 };

@@ -146,11 +146,12 @@ void Engine::RunFixedSteps() {
 void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
-    // The components and their objects lie scattered over the heap: ask for them ahead, a
-    // component's first lines (where the fields its callback reads mostly lie), then its object
-    // with the start of the transform made right after it.
+    // The components and their objects lie scattered over memory: ask for them ahead, a
+    // component's first lines (where the fields its callback reads mostly lie), then the fields
+    // of its object read here and by most callbacks, then the transform's pose and what the
+    // component's type says its callback reads further away.
     constexpr size_t kAhead = 16;
-    constexpr int kComponentLines = 4, kObjectLines = 3;
+    constexpr int kComponentLines = 4;
     const auto ask = [](const void* p, int lines) {
         for (int line = 0; line < lines; ++line) __builtin_prefetch(static_cast<const char*>(p) + 64 * line);
     };
@@ -158,7 +159,15 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
         if (i + kAhead < n)
             if (const Component* ahead = list[i + kAhead]) ask(ahead, kComponentLines);
         if (i + kAhead / 2 < n)
-            if (const Component* soon = list[i + kAhead / 2]) ask(soon->gameObject, kObjectLines);
+            if (const Component* soon = list[i + kAhead / 2]) {
+                ask(&soon->gameObject->transform_, 1);
+                ask(&soon->gameObject->activeInHierarchy_, 1);
+            }
+        if (i + kAhead / 4 < n)
+            if (const Component* near = list[i + kAhead / 4]) {
+                if (const Transform* t = near->gameObject->transform_) ask(&t->localPosition, 2);
+                if (near->type_->prefetch) near->type_->prefetch(*near);
+            }
         Component* c = list[i];
         if (!c || (!c->started_ && (c->type_->callbacks & kCbStart))) continue;
         if (!c->enabled_ || !c->gameObject->activeInHierarchy_) continue;

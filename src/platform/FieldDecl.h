@@ -71,6 +71,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void* (*downcast)(Component*) = nullptr;
+    // Asks for what the type's frame callbacks read beyond the component's first lines; dispatch
+    // calls it a few components ahead of the component's turn. Set when the class has Prefetch().
+    void (*prefetch)(const Component&) = nullptr;
     // Per looked-up class (ComponentQuery ids): where its part sits in a component of this type, learnt
     // on first lookup, so GetComponent needs no dynamic_cast after that.
     mutable std::vector<int> casts;
@@ -158,6 +161,8 @@ public:
         info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
         info.downcast = [](Component* c) -> void* { return static_cast<T*>(c); };
         info.callbacks = Callbacks<T>();
+        if constexpr (requires(const T& t) { t.Prefetch(); })
+            info.prefetch = [](const Component& c) { static_cast<const T&>(c).Prefetch(); };
         Fields<T> f(info);
         if constexpr (Described<T>) T::Describe(f);
         // A fresh engine has no instances yet.

@@ -19,9 +19,11 @@ namespace {
 Block*& BlockOf(void* p) { return *reinterpret_cast<Block**>(static_cast<char*>(p) - Batch::kHeader); }
 
 // Blocks are cut one after the other from the current piece. A piece is kept while a block cut
-// from it lives: one emptied piece is kept for the next, further ones go back to the kernel.
+// from it lives. Emptied pieces are kept for the next ones, up to a few, so that cars made and
+// destroyed all the time do not have the kernel clear 2 MB each time; further ones go back.
 constexpr std::size_t kSlabSize = std::size_t(2) << 20;
 constexpr std::size_t kLargestInSlab = kSlabSize / 4;
+constexpr int kMostSpares = 8;
 constexpr std::size_t kBlockAlign = 64;
 constexpr std::size_t AlignUp(std::size_t n) { return (n + kBlockAlign - 1) / kBlockAlign * kBlockAlign; }
 
@@ -49,16 +51,22 @@ void Scanned([[maybe_unused]] void* p, [[maybe_unused]] bool on) {
 struct Slab {
     std::size_t live = 0;  // blocks cut from it
     std::size_t used = 0;  // bytes handed out, this header included
+    Slab* nextSpare = nullptr;
 };
 
 namespace {
 
 Slab* current = nullptr;
-Slab* spare = nullptr;
+Slab* spares = nullptr;
+int spareCount = 0;
 
-// Straight from the kernel, so a piece is 2 MB aligned without the heap's slack around it.
+// A kept piece, or one straight from the kernel: 2 MB aligned without the heap's slack around it.
 Slab* NewSlab() {
-    if (Slab* s = std::exchange(spare, nullptr)) return s;
+    if (Slab* s = spares) {
+        spares = std::exchange(s->nextSpare, nullptr);
+        --spareCount;
+        return s;
+    }
     void* raw = mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     char* const start = static_cast<char*>(raw);
@@ -91,8 +99,10 @@ void ReleaseSlab(Slab* s) {
     if (--s->live > 0) return;
     s->used = AlignUp(sizeof(Slab));
     if (s == current) return;
-    if (!spare) {
-        spare = s;
+    if (spareCount < kMostSpares) {
+        s->nextSpare = spares;
+        spares = s;
+        ++spareCount;
         return;
     }
     Unpoison(s, kSlabSize);

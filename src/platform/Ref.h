@@ -20,6 +20,8 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // Asks for the handle's line ahead of a Get; reads nothing.
+    void Prefetch() const { __builtin_prefetch(handle_.get()); }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
