@@ -16,9 +16,7 @@ class SessionTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto owned = std::make_unique<SqlitePrefStore>(dir / "prefs.sqlite");
-        store = owned.get();
-        Prefs::Use(std::move(owned));
+        store = UseStoreFile(dir / "prefs.sqlite");
     }
     void TearDown() override {
         Prefs::Use(nullptr);

@@ -155,9 +155,7 @@ TEST_F(DailyRewardTest, AClaimSchedulesTheRewardReminderADayAhead) {
 TEST_F(DailyRewardTest, AClaimReachesTheFileWholeOrNotAtAll) {
     TempDir dir;
     const auto file = dir / "prefs.sqlite";
-    auto owned = std::make_unique<SqlitePrefStore>(file);
-    SqlitePrefStore* store = owned.get();
-    Prefs::Use(std::move(owned));
+    SqlitePrefStore* store = UseStoreFile(file);
     Prefs::SetString("DailyReward", FormatDateTime(kFirstRun));
     Settle();
     int rows = 0;

@@ -94,9 +94,7 @@ TEST_F(PrefSetUpManagerTest, TheFirstRunValuesReachTheFileWholeOrNotAtAll) {
         SCOPED_TRACE(failingRow);
         TempDir dir;
         const auto file = dir / "prefs.sqlite";
-        auto owned = std::make_unique<SqlitePrefStore>(file);
-        SqlitePrefStore* store = owned.get();
-        Prefs::Use(std::move(owned));
+        SqlitePrefStore* store = UseStoreFile(file);
         int rows = 0;
         store->writeFault = [&] { return ++rows == failingRow ? SQLITE_FULL : SQLITE_OK; };
         Create();

@@ -270,9 +270,7 @@ TEST_F(ZelvoShopTest, CoinsCreditedWhileThePageIsOpenAreNotLostByAPurchase) {
 TEST_F(ZelvoShopTest, APurchaseReachesTheFileWholeOrNotAtAll) {
     TempDir dir;
     const auto file = dir / "prefs.sqlite";
-    auto owned = std::make_unique<SqlitePrefStore>(file);
-    SqlitePrefStore* store = owned.get();
-    Prefs::Use(std::move(owned));
+    SqlitePrefStore* store = UseStoreFile(file);
     Prefs::SetInt("Money", 6500);
     int rows = 0;
     store->writeFault = [&] { return ++rows == 2 ? SQLITE_FULL : SQLITE_OK; };

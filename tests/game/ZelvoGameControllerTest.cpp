@@ -559,9 +559,7 @@ TEST_F(GameOverTest, TheCreditReachesTheFileWholeOrNotAtAll) {
         SCOPED_TRACE(failingRow);
         TempDir dir;
         const auto file = dir / "prefs.sqlite";
-        auto owned = std::make_unique<SqlitePrefStore>(file);
-        SqlitePrefStore* store = owned.get();
-        Prefs::Use(std::move(owned));
+        SqlitePrefStore* store = UseStoreFile(file);
         Prefs::SetInt("Money", 10);
         Prefs::SetInt("Rewardscore", 100);
         Prefs::SetInt("ZelvoGameHighScore", 20);

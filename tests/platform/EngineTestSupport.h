@@ -14,6 +14,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/SceneBuilder.h"
+#include "platform/SqlitePrefStore.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -54,6 +55,13 @@ protected:
         DeviceClock::UseElapsedSource([] { return Time::unscaledTimeAsDouble; });
         DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
         Random::InitState(seed);
+    }
+    // The player's store on a real file, owned by Prefs; the pointer lets a test fail its writes.
+    static SqlitePrefStore* UseStoreFile(const std::filesystem::path& file) {
+        auto owned = std::make_unique<SqlitePrefStore>(file);
+        SqlitePrefStore* store = owned.get();
+        Prefs::Use(std::move(owned));
+        return store;
     }
 };
 
