@@ -50,9 +50,13 @@ btVector3 PhysicsBroadphase::BoxExtent(const btVector3& halfExtents, const btMat
 void PhysicsBroadphase::WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin,
                                   btVector3& aabbMax) {
     // The shape's arithmetic, then the world's threshold, in the same order.
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     aabbMin = origin - extent;
     aabbMax = origin + extent;
+    Widen(aabbMin, aabbMax);
+}
+
+void PhysicsBroadphase::Widen(btVector3& aabbMin, btVector3& aabbMax) {
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     aabbMin -= threshold;
     aabbMax += threshold;
 }

@@ -45,6 +45,8 @@ public:
     // The box Bullet's world hands its broadphase for a shape's box of this extent round this place, bit
     // for bit: widened by the contact threshold.
     static void WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin, btVector3& aabbMax);
+    // Widens a shape's box by the contact threshold, as Bullet's world does before handing it over.
+    static void Widen(btVector3& aabbMin, btVector3& aabbMax);
 
     // The fattening of a box, as Bullet's tree does it for its leaves.
     static constexpr float kFat = 0.05f;

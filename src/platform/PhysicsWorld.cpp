@@ -283,9 +283,7 @@ void PhysicsWorld::Follow(const Collider& c, const Probe& p) {
         PhysicsBroadphase::WorldAabb(p.pose.getOrigin(), p.extent, lo, hi);
     } else {
         c.shape_->getAabb(p.pose, lo, hi);
-        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        lo -= threshold;
-        hi += threshold;
+        PhysicsBroadphase::Widen(lo, hi);
     }
     broadphase_->Move(p.proxy, lo, hi);
 }
