@@ -161,15 +161,16 @@ void PhysicsBroadphase::PairEvery() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         while (after < touchedSlots_.size() && touchedSlots_[after] <= i) ++after;
         if (touched_[i]) {
-            for (size_t j = i + 1; j < proxies_.size(); ++j) Pair(i, j);
+            for (size_t j = i + 1; j < proxies_.size(); ++j)
+                if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
         } else {
-            for (size_t k = after; k < touchedSlots_.size(); ++k) Pair(i, touchedSlots_[k]);
+            for (size_t k = after; k < touchedSlots_.size(); ++k)
+                if (Overlap(boxes_[i], boxes_[touchedSlots_[k]])) Pair(i, touchedSlots_[k]);
         }
     }
 }
 
 void PhysicsBroadphase::Pair(size_t i, size_t j) {
-    if (!Overlap(boxes_[i], boxes_[j])) return;
     // The cache holds every pair whose boxes overlapped at the last pass and still do: adding one
     // again would only find it.
     if (touched_[i] != kNew && touched_[j] != kNew &&
@@ -264,7 +265,7 @@ void PhysicsBroadphase::FindPairs() {
                     const CellRange& rj = ranges_[j];
                     // Boxes sharing several cells pair in the first of them only.
                     if (std::max(ri.x0, rj.x0) != x || std::max(ri.z0, rj.z0) != z) continue;
-                    Pair(i, j);
+                    if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
                 }
             }
         }
@@ -272,7 +273,7 @@ void PhysicsBroadphase::FindPairs() {
     for (const uint32_t i : loose_)
         for (uint32_t j = 0; j < proxies_.size(); ++j) {
             if (j == i || spots_[j] == Spot::None || (spots_[j] == Spot::Loose && j < i)) continue;
-            Pair(i, j);
+            if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
         }
 }
 

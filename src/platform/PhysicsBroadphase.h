@@ -74,7 +74,7 @@ private:
     void FindPairs();
     // A box that is not a number overlaps nothing, so every pair can be tested as it is.
     void PairEvery();
-    // Adds the pair of the two slots when their boxes overlap and the cache does not hold it yet.
+    // Adds the pair of two slots whose boxes overlap, when the cache does not hold it yet.
     void Pair(size_t i, size_t j);
     int32_t Cell(float v, int axis) const;
 
