@@ -7,9 +7,10 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 namespace {
-// Pairs ahead whose proxies, and then whose objects and algorithm, are asked for.
+// Pairs ahead whose proxies, then whose objects and algorithm, then whose shapes are asked for.
 constexpr int kProxiesAhead = 8;
 constexpr int kObjectsAhead = 4;
+constexpr int kShapesAhead = 2;
 
 void Prefetch(const void* p, int lines) {
     for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
@@ -17,6 +18,10 @@ void Prefetch(const void* p, int lines) {
 
 // An object's first lines hold what the near phase reads of it: its pose, its shape and its state.
 void PrefetchObject(const btBroadphaseProxy* proxy) { Prefetch(proxy->m_clientObject, 4); }
+
+void PrefetchShape(const btBroadphaseProxy* proxy) {
+    Prefetch(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionShape(), 2);
+}
 }  // namespace
 
 void PhysicsDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
@@ -39,6 +44,10 @@ void PhysicsDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCa
             PrefetchObject(ahead.m_pProxy0);
             PrefetchObject(ahead.m_pProxy1);
             __builtin_prefetch(ahead.m_algorithm);
+        }
+        if (i + kShapesAhead < n) {
+            PrefetchShape(pairs[i + kShapesAhead].m_pProxy0);
+            PrefetchShape(pairs[i + kShapesAhead].m_pProxy1);
         }
         Near(pairs[i], info);
     }
