@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/AppFocus.h"
 #include "platform/EngineStatics.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Engine>& Instance() {
 }
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kMaxDelta = 1.0f / 3.0f;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 Engine::Engine()
@@ -177,6 +179,8 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
 
 void Engine::RunScheduled() {
     const double now = Time::timeAsDouble;
+    // Most frames nothing is due; the lists are walked once something is.
+    if (nextScheduled_ > now + kTimeEpsilon) return;
     // Calls scheduled by these calls wait for the next frame's pass, even with no delay.
     const size_t scheduled = invokes_.size();
     for (size_t i = 0; i < scheduled; ++i) {
@@ -204,6 +208,9 @@ void Engine::RunScheduled() {
             d.target = nullptr;
         }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+    nextScheduled_ = kNever;
+    for (const Invocation& inv : invokes_) nextScheduled_ = std::min(nextScheduled_, inv.due);
+    for (const DelayedDestroy& d : delayedDestroys_) nextScheduled_ = std::min(nextScheduled_, d.due);
 }
 
 void Engine::RunRoutines() {
@@ -391,6 +398,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
+        nextScheduled_ = std::min(nextScheduled_, delayedDestroys_.back().due);
         return;
     }
     if (target->destroyPending_) return;
@@ -598,6 +606,7 @@ void Engine::StopRoutines(const Component& owner) {
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
     invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
+    nextScheduled_ = std::min(nextScheduled_, invokes_.back().due);
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {

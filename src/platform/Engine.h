@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,8 @@ private:
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;
+    // The earliest due time of the delayed and repeating calls and the delayed destroys.
+    double nextScheduled_ = std::numeric_limits<double>::infinity();
     size_t listHoles_[5] = {};
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,6 +196,56 @@ TEST_F(FrameTest, LookupsByTagSeeActiveObjectsOnly) {
     GameObject* child = Make("Child", a->transform());
     EXPECT_EQ(a->transform()->Find("Child"), child->transform());
     EXPECT_EQ(a->transform()->Find("Missing/Child"), nullptr);
+}
+
+// Every way a tag changes hands, each followed by the lookups against a look at every object.
+TEST_F(FrameTest, LookupsByTagFollowEveryTagChange) {
+    const auto seen = [](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (Scene* s : Engine::Get().LiveScenes())
+            for (const auto& obj : s->Objects())
+                if (obj->activeInHierarchy() && obj->tag.str() == tag && !obj->IsDestroyPending()) out.push_back(obj.get());
+        return out;
+    };
+    const auto carried = [](std::string_view tag) {
+        size_t n = 0;
+        for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene(), &Engine::Get().TemplateScene()})
+            for (const auto& obj : s->Objects()) n += obj->tag == tag;
+        return n;
+    };
+    GameObject* tmpl = Engine::Get().TemplateScene().CreateObject("Template");
+    GameObject* a = Make("A");
+    GameObject* b = Make("B");
+    GameObject* copy = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"nothing carries it", [] {}},
+        {"only a template carries it", [&] { tmpl->tag = "Player"; }},
+        {"a later object takes it", [&] { b->tag = "Player"; }},
+        {"an earlier one takes it too", [&] { a->tag = "Player"; }},
+        {"a copy of the template carries it", [&] { copy = Instantiate(tmpl); }},
+        {"the earlier one gives it up", [&] { a->tag = "Untagged"; }},
+        {"the later one is switched off", [&] { b->SetActive(false); }},
+        {"the copy is kept across loads", [&] { DontDestroyOnLoad(copy); }},
+        {"the copy is being destroyed", [&] { Destroy(copy); }},
+        {"the copy is gone", [&] { Step(1); }},
+        {"one takes another's tag", [&] { a->tag = tmpl->tag; }},
+        {"the scene goes", [&] { NextScene(); }},
+        {"the template is retagged", [&] { tmpl->tag = "Respawn"; }},
+    };
+    for (const auto& [what, act] : steps) {
+        act();
+        for (const char* tag : {"Player", "Untagged", "Respawn", "Missing"}) {
+            const std::vector<GameObject*> expected = seen(tag);
+            EXPECT_EQ(GameObject::FindWithTag(tag), expected.empty() ? nullptr : expected.front()) << what << ", " << tag;
+            EXPECT_EQ(GameObject::FindGameObjectsWithTag(tag), expected) << what << ", " << tag;
+            // Untagged objects may live outside these scenes; the tagged ones are all this test's.
+            if (std::string_view(tag) != "Untagged") {
+                EXPECT_EQ(GameObjectTag::Carriers(tag), carried(tag)) << what << ", " << tag;
+            }
+        }
+    }
+    EXPECT_EQ(GameObjectTag::Carriers("Player"), 0u);
+    EXPECT_EQ(GameObjectTag::Carriers("Respawn"), 1u);
 }
 
 TEST_F(FrameTest, InstantiateRemapsReferencesIntoTheCopy) {
