@@ -345,6 +345,65 @@ public:
 ZELVO_COMPONENT(Unruly);
 }  // namespace
 
+namespace {
+// Routines that note each step and, through a local, when their frame is freed.
+class Turns : public Component {
+public:
+    struct Note {
+        std::string name;
+        ~Note() { trace.push_back(name + ".freed@" + std::to_string(Time::frameCount)); }
+    };
+    static void Step(const std::string& name) { trace.push_back(name + "@" + std::to_string(Time::frameCount)); }
+    Turns* stops = nullptr;  // whose routines the second step stops
+    Routine Sleeps(std::string name, float first, float then) {
+        Note note{name};
+        Step(name);
+        co_await Seconds(first);
+        Step(name);
+        if (stops) stops->StopAllRoutines();
+        co_await Seconds(then);
+        Step(name);
+    }
+    // Waits for a frame, then starts a routine on its own component, which takes its first step at once.
+    Routine WaitsForFrame(std::string name, int frame) {
+        Note note{name};
+        Step(name);
+        co_await Until([frame] { return Time::frameCount >= frame; });
+        Step(name);
+        StartRoutine(Sleeps(name + "'", 0, 0));
+    }
+};
+ZELVO_COMPONENT(Turns);
+}  // namespace
+
+// Within a frame, routines take their turns in the order they started, whatever they wait on and
+// whenever they wake; one stopped or started during the turns is left out of them.
+TEST_F(FrameTest, RoutinesTakeTheirTurnsInStartOrder) {
+    GameObject* objects[4];
+    Turns* t[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i] = Make(std::string(1, static_cast<char>('A' + i)));
+        t[i] = objects[i]->AddComponent<Turns>();
+    }
+    t[0]->stops = t[3];
+    t[0]->StartRoutine(t[0]->Sleeps("a", 0.5f, 0.5f));
+    t[1]->StartRoutine(t[1]->WaitsForFrame("b", 29));
+    t[2]->StartRoutine(t[2]->Sleeps("c", 0.5f, 0.25f));   // wakes with a, started after it
+    t[3]->StartRoutine(t[3]->Sleeps("d", 0.49f, 0.25f));  // wakes first, in a's frame
+    Step(36);
+    Destroy(objects[2]);  // c sleeps until frame 44; its frame goes once its component has
+    Step(4);
+    objects[0]->SetActive(false);
+    objects[0]->SetActive(true);
+    t[0]->StartRoutine(t[0]->Sleeps("a2", 0.1f, 0));
+    Step(10);
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "a@0", "b@0", "c@0", "d@0",                                  // the starts
+                         "a@29", "d.freed@29", "b@29", "b'@29", "b.freed@29", "c@29",  // one frame's turns
+                         "b'@30", "b'@31", "b'.freed@31", "c.freed@37",                // the start's, c's end
+                         "a.freed@40", "a2@40", "a2@45", "a2@46", "a2.freed@46"}));    // a switched off
+}
+
 TEST_F(FrameTest, StopAllRoutinesFromInsideOneOfThemEndsItAfterItsStep) {
     auto* u = Make("A")->AddComponent<Unruly>();
     u->StartRoutine(u->StopsItself());
