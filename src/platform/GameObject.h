@@ -61,12 +61,14 @@ private:
     Component* AddComponentOfType(const TypeInfo& type);
     // This object's and its subtree's components of the type, depth first, into one list.
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
-    Scene* scene_ = nullptr;
-    uint64_t sceneOrder_ = 0;
-    Transform* transform_ = nullptr;
-    ComponentList components_;
+    // Every component's turn reads its object's activity and transform, lookups the component
+    // list: side by side, they mostly share a line.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    Transform* transform_ = nullptr;
+    ComponentList components_;
+    Scene* scene_ = nullptr;
+    uint64_t sceneOrder_ = 0;
 };
 
 #include "platform/Transform.h"
