@@ -257,5 +257,6 @@ const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int variant) {
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<int>(indices.size());
+    g.vertexCount = static_cast<int>(vertices.size());
     return g;
 }

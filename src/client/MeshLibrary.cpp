@@ -186,6 +186,7 @@ MeshLibrary::Gpu UploadMesh(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     g.indexCount = static_cast<int>(data.indices.size());
+    g.vertexCount = static_cast<int>(data.vertices.size());
     return g;
 }
 

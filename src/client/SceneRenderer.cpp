@@ -491,6 +491,7 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Pr
     ++stats.drawCalls;
     stats.instances += static_cast<int>(items.size());
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * static_cast<long>(items.size());
+    stats.vertices += static_cast<long>(mesh.vertexCount) * static_cast<long>(items.size());
 }
 
 void SceneRenderer::BeginFrame() { walked_ = false; }
@@ -557,9 +558,18 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     const unsigned white = textures_.Get("");
+    static_assert(std::tuple_size_v<decltype(stats.merged)> == MergedMeshCache::kVariants);
     for (MergedMeshCache::Entry* e : merged_.entries())
         for (int variant = 0; variant < MergedMeshCache::kVariants; ++variant)
-            if (!e->batches[variant].empty()) DrawBatch(merged_.Level(*e, variant), white, Merged, e->batches[variant], stats);
+            if (!e->batches[variant].empty()) {
+                const MeshLibrary::Gpu& mesh = merged_.Level(*e, variant);
+                DrawBatch(mesh, white, Merged, e->batches[variant], stats);
+                RenderStats::Level& counts = stats.merged[variant];
+                const auto n = static_cast<long>(e->batches[variant].size());
+                counts.instances += static_cast<int>(n);
+                counts.vertices += mesh.vertexCount * n;
+                counts.triangles += mesh.indexCount / 3 * n;
+            }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     drawPass(false);
