@@ -78,6 +78,8 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
     proxies_.push_back(p);
     boxes_.push_back(Fattened(aabbMin, aabbMax));
     given_.push_back({{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}});
+    touched_.push_back(kNew);
+    last_.push_back(boxes_.back());
     changed_ = true;
     return p;
 }
@@ -89,10 +91,14 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     proxies_[p->slot] = last;
     boxes_[p->slot] = boxes_.back();
     given_[p->slot] = given_.back();
+    touched_[p->slot] = touched_.back();
+    last_[p->slot] = last_.back();
     last->slot = p->slot;
     proxies_.pop_back();
     boxes_.pop_back();
     given_.pop_back();
+    touched_.pop_back();
+    last_.pop_back();
     freed_.push_back(p);
     changed_ = true;
 }
@@ -108,6 +114,10 @@ void PhysicsBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     const Box b = Fattened(aabbMin, aabbMax);
     Box& old = boxes_[slot];
     if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
+    if (touched_[slot] == kStill) {
+        last_[slot] = old;
+        touched_[slot] = kMoved;
+    }
     old = b;
     changed_ = true;
 }
@@ -134,16 +144,39 @@ void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     cache_->processAllOverlappingPairs(&parted, dispatcher);
     if (proxies_.size() <= kFewProxies) {
         PairEvery();
-        return;
+    } else {
+        Place();
+        FindPairs();
     }
-    Place();
-    FindPairs();
+    std::fill(touched_.begin(), touched_.end(), kStill);
 }
 
 void PhysicsBroadphase::PairEvery() {
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        for (size_t j = i + 1; j < proxies_.size(); ++j)
-            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+    // Two boxes that both stayed as they were keep their pair, or its absence: only the pairs with a
+    // box that came or changed are tested, in the order of a test of every pair.
+    touchedSlots_.clear();
+    for (uint32_t i = 0; i < touched_.size(); ++i)
+        if (touched_[i]) touchedSlots_.push_back(i);
+    size_t after = 0;  // the first touched slot past i
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        while (after < touchedSlots_.size() && touchedSlots_[after] <= i) ++after;
+        if (touched_[i]) {
+            for (size_t j = i + 1; j < proxies_.size(); ++j)
+                if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
+        } else {
+            for (size_t k = after; k < touchedSlots_.size(); ++k)
+                if (Overlap(boxes_[i], boxes_[touchedSlots_[k]])) Pair(i, touchedSlots_[k]);
+        }
+    }
+}
+
+void PhysicsBroadphase::Pair(size_t i, size_t j) {
+    // The cache holds every pair whose boxes overlapped at the last pass and still do: adding one
+    // again would only find it.
+    if (touched_[i] != kNew && touched_[j] != kNew &&
+        Overlap(touched_[i] == kMoved ? last_[i] : boxes_[i], touched_[j] == kMoved ? last_[j] : boxes_[j]))
+        return;
+    cache_->addOverlappingPair(proxies_[i], proxies_[j]);
 }
 
 int32_t PhysicsBroadphase::Cell(float v, int axis) const {
@@ -232,7 +265,7 @@ void PhysicsBroadphase::FindPairs() {
                     const CellRange& rj = ranges_[j];
                     // Boxes sharing several cells pair in the first of them only.
                     if (std::max(ri.x0, rj.x0) != x || std::max(ri.z0, rj.z0) != z) continue;
-                    if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+                    if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
                 }
             }
         }
@@ -240,7 +273,7 @@ void PhysicsBroadphase::FindPairs() {
     for (const uint32_t i : loose_)
         for (uint32_t j = 0; j < proxies_.size(); ++j) {
             if (j == i || spots_[j] == Spot::None || (spots_[j] == Spot::Loose && j < i)) continue;
-            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+            if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
         }
 }
 
