@@ -165,7 +165,8 @@ void ZelvoCar::Start() {
 // ---- every frame --------------------------------------------------------------------
 
 void ZelvoCar::Prefetch() const {
-    healthBar.Prefetch();
+    // Headless, a living car's bar is not turned.
+    if (!Application::isBatchMode || health <= 0) healthBar.Prefetch();
     animator_.Prefetch();
     if (hurtDelayCount > 0) flashRenderer_.Prefetch();
 }

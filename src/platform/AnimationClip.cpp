@@ -6,7 +6,24 @@
 #include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
 
-void AnimationClip::Sample(Transform& target, float t) const {
+namespace {
+// LerpAngle(r, r, u) is r to the bit when r is finite and not -0 and u is a number: the difference
+// is +0, it wraps to +0, and r + (+0 * u) is r.
+bool Held(const Vector3& a, const Vector3& b, float u) {
+    if (std::memcmp(&a, &b, sizeof a) != 0 || std::isnan(u)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(a[k]) || (a[k] == 0 && std::signbit(a[k]))) return false;
+    return true;
+}
+
+// Writes only changed bits: a pose held still leaves the transform's line clean.
+template <class V>
+void Put(V& field, const V& value) {
+    if (std::memcmp(&field, &value, sizeof value) != 0) field = value;
+}
+}  // namespace
+
+void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const {
     if (keys.empty()) return;
     const float len = length();
     if (loop && len > 0) t = std::fmod(t, len);
@@ -17,20 +34,22 @@ void AnimationClip::Sample(Transform& target, float t) const {
     const Keyframe& b = keys[std::min(i + 1, keys.size() - 1)];
     const float span = b.time - a.time;
     const float u = span > 0 ? Mathf::Clamp01((t - a.time) / span) : 1.0f;
-    if (animatePosition) target.localPosition = glm::mix(a.position, b.position, u);
+    if (animatePosition) Put(target.localPosition, glm::mix(a.position, b.position, u));
     if (animateRotation) {
-        const Vector3 euler(Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
-                            Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
-                            Mathf::LerpAngle(a.rotation.z, b.rotation.z, u));
+        const Vector3 euler = Held(a.rotation, b.rotation, u)
+                                  ? a.rotation
+                                  : Vector3(Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
+                                            Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
+                                            Mathf::LerpAngle(a.rotation.z, b.rotation.z, u));
         // Compared bit for bit, so -0 and NaN angles get their own quaternion.
-        if (!hasLast_ || std::memcmp(&euler, &lastEuler_, sizeof euler) != 0) {
-            lastEuler_ = euler;
-            lastRotation_ = EulerToQuaternion(euler);
-            hasLast_ = true;
+        if (!memo.set || std::memcmp(&euler, &memo.euler, sizeof euler) != 0) {
+            memo.euler = euler;
+            memo.rotation = EulerToQuaternion(euler);
+            memo.set = true;
         }
-        target.localRotation = lastRotation_;
+        Put(target.localRotation, memo.rotation);
     }
-    if (animateScale) target.localScale = glm::mix(a.scale, b.scale, u);
+    if (animateScale) Put(target.localScale, glm::mix(a.scale, b.scale, u));
 }
 
 void Keyframe::Describe(Fields<Keyframe>& f) {

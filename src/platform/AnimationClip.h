@@ -16,24 +16,31 @@ struct Keyframe {
     static void Describe(Fields<Keyframe>& f);
 };
 
+// The last Euler angles a sampler turned into a quaternion: clips mostly hold a rotation for a while.
+struct RotationMemo {
+    Vector3 euler{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    bool set = false;
+};
+
 // Key frames of the local transform; only the channels switched on are written.
 struct AnimationClip {
-    std::string name;
+    // What sampling reads comes first, so a state's name and its clip's keys and switches share a line.
+    std::vector<Keyframe> keys;
     bool loop = false;
     bool animatePosition = false;
     bool animateRotation = false;
     bool animateScale = false;
-    std::vector<Keyframe> keys;
+    std::string name;
 
     float length() const { return keys.empty() ? 0 : keys.back().time; }
     // Writes the clip's pose at time t (clamped, or wrapped when looping) onto the transform.
-    void Sample(Transform& target, float t) const;
+    void Sample(Transform& target, float t) const { Sample(target, t, memo_); }
+    // The same with the caller's memo, which may serve several clips.
+    void Sample(Transform& target, float t, RotationMemo& memo) const;
 
     static void Describe(Fields<AnimationClip>& f);
 
 private:
-    // Clips mostly hold a rotation for a while: the last angles written and their quaternion.
-    mutable Vector3 lastEuler_{0, 0, 0};
-    mutable Quaternion lastRotation_{1, 0, 0, 0};
-    mutable bool hasLast_ = false;
+    mutable RotationMemo memo_;
 };

@@ -22,8 +22,11 @@ bool Animator::HasState(std::string_view stateName) const {
 }
 
 const AnimatorState* Animator::Current() const {
-    for (const auto& s : states)
-        if (s.name == current_) return &s;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == current_) {
+            found_ = i;
+            return &states[i];
+        }
     return nullptr;
 }
 
@@ -37,7 +40,8 @@ void Animator::Update() {
     time_ += Time::deltaTime * speed;
     lastKeys_ = state->clip.keys.data();
     lastKeyBytes_ = state->clip.keys.size() * sizeof(Keyframe);
-    state->clip.Sample(*transform(), time_);
+    // One memo for every state: a quaternion depends on its angles alone.
+    state->clip.Sample(*transform(), time_, memo_);
 }
 
 namespace {
@@ -51,7 +55,11 @@ void PrefetchRange(const void* p, std::size_t bytes) {
 }  // namespace
 
 void Animator::Prefetch() const {
-    PrefetchRange(states.data(), states.size() * sizeof(AnimatorState));
+    // A state's name, its clip's keys and switches lie in its first 64 bytes; the search passes
+    // the first state's name on its way to the one playing.
+    if (states.empty()) return;
+    PrefetchRange(states.data(), 64);
+    if (found_ > 0 && found_ < states.size()) PrefetchRange(&states[found_], 64);
     PrefetchRange(lastKeys_, lastKeyBytes_);
 }
 

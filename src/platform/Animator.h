@@ -15,9 +15,8 @@ struct AnimatorState {
 // Plays one named state at a time; a state's clip loops when it says so.
 class Animator : public Component {
 public:
-    std::vector<AnimatorState> states;
-    std::string defaultState;
     float speed = 1;
+    std::vector<AnimatorState> states;
 
     void Play(std::string_view stateName);
     const std::string& currentState() const { return current_; }
@@ -25,16 +24,23 @@ public:
 
     void Start() override;
     void Update() override;
-    // The states and the keys Update reads, which lie apart from the component.
+    // The state and the keys Update reads, which lie apart from the component.
     void Prefetch() const;
 
     static void Describe(Fields<Animator>& f);
 
 private:
     const AnimatorState* Current() const;
-    std::string current_;
+    // What a frame reads lies together at the front; the default state is read once.
     float time_ = 0;
+    // Where the search found the state last: what the next frame's search is asked ahead for.
+    mutable std::size_t found_ = 0;
+    std::string current_;
+    RotationMemo memo_;
     // The keys sampled last frame: only ever asked for ahead, never read, so a stale one is harmless.
     const Keyframe* lastKeys_ = nullptr;
     std::size_t lastKeyBytes_ = 0;
+
+public:
+    std::string defaultState;
 };

@@ -58,12 +58,14 @@ private:
     GameObject(const GameObject& original)
         : Object(original), tag(original.tag), layer(original.layer), activeSelf_(original.activeSelf_) {}
     Component* AddComponentOfType(const TypeInfo& type);
-    Scene* scene_ = nullptr;
-    uint64_t sceneOrder_ = 0;
-    Transform* transform_ = nullptr;
-    ComponentList components_;
+    // Every component's turn reads its object's activity and transform, lookups the component
+    // list: side by side, they mostly share a line.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    Transform* transform_ = nullptr;
+    ComponentList components_;
+    Scene* scene_ = nullptr;
+    uint64_t sceneOrder_ = 0;
 };
 
 #include "platform/Transform.h"

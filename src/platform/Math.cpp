@@ -48,16 +48,32 @@ bool Approximately(float a, float b) {
 }
 }  // namespace Mathf
 
+namespace {
+// Most turns leave two axes at zero. sin(+-0) is +-0 and cos(+-0) is 1, exactly, so those axes
+// skip the calls and give glm::angleAxis's bits.
+Quaternion AngleAxis(float angle, Vector3 axis) {
+    const float half = angle * 0.5f;
+    if (half == 0) return Quaternion(1.0f, axis * half);
+    return Quaternion(std::cos(half), axis * std::sin(half));
+}
+
+// atan2(+-0, x) is +-0 for x > 0 and asin(+-0) is +-0, exactly.
+double Atan2(double y, double x) { return y == 0 && x > 0 ? y : std::atan2(y, x); }
+double Asin(double v) { return v == 0 ? v : std::asin(v); }
+}  // namespace
+
 Quaternion EulerToQuaternion(Vector3 e) {
-    const Quaternion qx = glm::angleAxis(e.x * Mathf::Deg2Rad, Vector3(1, 0, 0));
-    const Quaternion qy = glm::angleAxis(e.y * Mathf::Deg2Rad, Vector3(0, 1, 0));
-    const Quaternion qz = glm::angleAxis(e.z * Mathf::Deg2Rad, Vector3(0, 0, 1));
+    const Quaternion qx = AngleAxis(e.x * Mathf::Deg2Rad, Vector3(1, 0, 0));
+    const Quaternion qy = AngleAxis(e.y * Mathf::Deg2Rad, Vector3(0, 1, 0));
+    const Quaternion qz = AngleAxis(e.z * Mathf::Deg2Rad, Vector3(0, 0, 1));
     return qy * qx * qz;
 }
 
 namespace {
 float Wrap360(double deg) {
-    double d = std::fmod(deg, 360.0);
+    // fmod returns a value smaller than the divisor as it is: angles read back from a rotation
+    // lie within a half turn.
+    double d = std::fabs(deg) < 360.0 ? deg : std::fmod(deg, 360.0);
     if (d < 0) d += 360.0;
     float f = static_cast<float>(d);
     return f >= 360.0f ? 0.0f : f;
@@ -69,14 +85,14 @@ Vector3 QuaternionToEuler(Quaternion q) {
     // glm is column-major: m[col][row]. R = Ry * Rx * Rz.
     const double m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1];
     const double sx = std::clamp(-m12, -1.0, 1.0);
-    const double x = std::asin(sx);
+    const double x = Asin(sx);
     double y, z;
     if (std::fabs(sx) < 0.9999999) {
-        y = std::atan2(m02, m22);
-        z = std::atan2(m10, m11);
+        y = Atan2(m02, m22);
+        z = Atan2(m10, m11);
     } else {
         // Gimbal lock: fold the roll into the yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     constexpr double k = 180.0 / 3.14159265358979323846;
@@ -86,7 +102,7 @@ Vector3 QuaternionToEuler(Quaternion q) {
 float QuaternionToYaw(Quaternion q) {
     const glm::dmat3 m = glm::mat3_cast(glm::dquat(q.w, q.x, q.y, q.z));
     const double sx = std::clamp(-m[2][1], -1.0, 1.0);
-    const double y = std::fabs(sx) < 0.9999999 ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    const double y = std::fabs(sx) < 0.9999999 ? Atan2(m[2][0], m[2][2]) : Atan2(-m[0][2], m[0][0]);
     constexpr double k = 180.0 / 3.14159265358979323846;
     return Wrap360(y * k);
 }

@@ -78,6 +78,7 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
     proxies_.push_back(p);
     boxes_.push_back(Fattened(aabbMin, aabbMax));
     given_.push_back({{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}});
+    touched_.push_back(1);
     changed_ = true;
     return p;
 }
@@ -89,10 +90,12 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     proxies_[p->slot] = last;
     boxes_[p->slot] = boxes_.back();
     given_[p->slot] = given_.back();
+    touched_[p->slot] = touched_.back();
     last->slot = p->slot;
     proxies_.pop_back();
     boxes_.pop_back();
     given_.pop_back();
+    touched_.pop_back();
     freed_.push_back(p);
     changed_ = true;
 }
@@ -109,6 +112,7 @@ void PhysicsBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     Box& old = boxes_[slot];
     if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
     old = b;
+    touched_[slot] = 1;
     changed_ = true;
 }
 
@@ -134,16 +138,31 @@ void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     cache_->processAllOverlappingPairs(&parted, dispatcher);
     if (proxies_.size() <= kFewProxies) {
         PairEvery();
-        return;
+    } else {
+        Place();
+        FindPairs();
     }
-    Place();
-    FindPairs();
+    std::fill(touched_.begin(), touched_.end(), 0);
 }
 
 void PhysicsBroadphase::PairEvery() {
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        for (size_t j = i + 1; j < proxies_.size(); ++j)
-            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+    // Two boxes that both stayed as they were keep their pair, or its absence: only the pairs with a
+    // box that came or changed are tested, in the order of a test of every pair.
+    touchedSlots_.clear();
+    for (uint32_t i = 0; i < touched_.size(); ++i)
+        if (touched_[i]) touchedSlots_.push_back(i);
+    auto test = [&](size_t i, size_t j) {
+        if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+    };
+    size_t after = 0;  // the first touched slot past i
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        while (after < touchedSlots_.size() && touchedSlots_[after] <= i) ++after;
+        if (touched_[i]) {
+            for (size_t j = i + 1; j < proxies_.size(); ++j) test(i, j);
+        } else {
+            for (size_t k = after; k < touchedSlots_.size(); ++k) test(i, touchedSlots_[k]);
+        }
+    }
 }
 
 int32_t PhysicsBroadphase::Cell(float v, int axis) const {

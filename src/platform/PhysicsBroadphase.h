@@ -88,6 +88,9 @@ private:
     std::vector<Proxy*> freed_;
     std::vector<Box> boxes_;  // by slot
     std::vector<Box> given_;  // by slot, as handed in
+    // By slot: new or its box changed since the pairs were last brought up to the boxes.
+    std::vector<uint8_t> touched_;
+    std::vector<uint32_t> touchedSlots_;  // scratch of PairEvery
     bool changed_ = false;
     // As Bullet's tree numbers its proxies: the pair cache orders each pair by these.
     int lastId_ = 0;

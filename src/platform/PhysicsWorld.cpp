@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Collider.h"
@@ -65,6 +66,23 @@ bool ValidRay(Vector3 direction, float maxDistance, Vector3& unit) {
 
 size_t HashOf(const std::pair<uint64_t, uint64_t>& key) {
     return static_cast<size_t>((key.first * 0x9E3779B97F4A7C15ull) ^ (key.second * 0xC2B2AE3D27D4EB4Full));
+}
+
+// An unturned plane facing straight up: its basis and normal are exactly those of the world.
+bool Level(const btMatrix3x3& basis, const btVector3& normal) {
+    const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::memcmp(&basis[r][c], &identity[r][c], sizeof(btScalar)) != 0) return false;
+    return normal.x() == 0 && normal.y() == 1 && normal.z() == 0;
+}
+
+// Products with zeros of a finite basis are zeros; with an infinity or not a number they are not.
+bool Finite(const btMatrix3x3& basis) {
+    bool finite = true;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) finite &= std::isfinite(basis[r][c]);
+    return finite;
 }
 
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
@@ -338,6 +356,7 @@ void PhysicsWorld::PlaneContacts(Found found) {
         const btTransform planeInverse = planePose.inverse();
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
+        const bool level = Level(planePose.getBasis(), normal);
         for (size_t i = 0; i < probes_.size(); ++i) {
             Probe& p = probes_[i];
             // Solids pair only with triggers; two planes never touch.
@@ -349,6 +368,18 @@ void PhysicsWorld::PlaneContacts(Found found) {
             btVector3 reach;
             if (k == 0 && p.reachEpoch == planeEpoch_) {
                 reach = p.reach;
+            } else if (level && Finite(p.pose.getBasis())) {
+                // Under a level, unturned plane both turns above are the convex's own basis, and the
+                // direction is its down row: the same numbers but for the signs of zeros, which
+                // neither the support nor the depth's sign sees.
+                const btMatrix3x3& turn = p.pose.getBasis();
+                const btVector3 toward(-turn[1].x(), -turn[1].y(), -turn[1].z());
+                const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
+                                                            btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
+                                                            btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
+                                                : p.shape->localGetSupportingVertex(toward);
+                reach = deepest.dot3(turn[0], turn[1], turn[2]);
+                if (k == 0) p.reach = reach, p.reachEpoch = planeEpoch_;
             } else {
                 // Only the turn of the plane in the convex's frame is needed, the basis of
                 // (convex pose)^-1 * plane pose.

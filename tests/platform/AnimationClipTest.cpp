@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "platform/AnimationClip.h"
+#include "platform/Animator.h"
 
 namespace {
 bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -35,7 +39,8 @@ TEST_F(AnimationClipTest, RotationFollowsTheKeysThroughHoldsTurnsAndEdits) {
                  Keyframe{.time = 0.5f, .rotation = {10, 170, -30}}, Keyframe{.time = 0.8f, .rotation = {-0.0f, -170, 0}},
                  Keyframe{.time = 1.0f, .rotation = {-0.0f, -170, 0}}, Keyframe{.time = 1.2f, .rotation = {-4, 0, 0}}};
     Transform* t = Make("Part")->transform();
-    const float times[] = {0, 0.1f, 0.2f, 0.35f, 0.35f, 0.5f, 0.65f, 0.9f, 0.95f, 1.1f, 1.2f, 1.3f, 0.1f};
+    const float times[] = {0, 0.1f, 0.2f, 0.35f, 0.35f, 0.5f, 0.65f, 0.9f, 0.95f, 1.1f, 1.2f, 1.3f, 0.1f,
+                           std::nanf(""), 1e30f, -1e30f, 0.1f};
     for (float at : times) {
         clip.Sample(*t, at);
         EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at))) << "at " << at;
@@ -49,4 +54,73 @@ TEST_F(AnimationClipTest, RotationFollowsTheKeysThroughHoldsTurnsAndEdits) {
     t->localRotation = Quaternion(0, 1, 0, 0);
     clip.Sample(*t, 0.1f);
     EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, 0.1f)));
+}
+
+TEST_F(AnimationClipTest, HeldKeysGiveTheBitsOfTurningKeys) {
+    // Pairs of equal keys, each against the same pair sampled by the general path (a key that
+    // differs in the last bit far away in the clip cannot change a held segment's bits).
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Vector3 held[] = {{0, 0, 0}, {-4, 0, 0}, {-0.0f, 0, 0}, {0, -0.0f, -0.0f}, {1e-40f, 359.99f, -720},
+                            {nan, 0, 0}, {0, inf, 0}, {-inf, 0, 0}, {180, -180, 540}};
+    Transform* t = Make("Part")->transform();
+    for (const Vector3& r : held) {
+        AnimationClip clip;
+        clip.animateRotation = true;
+        clip.keys = {Keyframe{.time = 0, .rotation = r}, Keyframe{.time = 1, .rotation = r}};
+        for (float at : {0.0f, 0.25f, 1.0f, 7.0f, -1.0f, nan}) {
+            clip.Sample(*t, at);
+            EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at))) << r.x << "," << r.y << "," << r.z << " at " << at;
+        }
+    }
+}
+
+TEST_F(AnimationClipTest, AnimatorSamplesTheNamedStateAsItsListChanges) {
+    // Two clips with their own keys under one memo; the states are replaced, reordered and renamed
+    // under a playing animator, which keeps sampling the first state of the name it plays.
+    auto state = [](const std::string& name, Vector3 to) {
+        AnimatorState s{name, {}};
+        s.clip.loop = true;
+        s.clip.animatePosition = s.clip.animateRotation = true;
+        s.clip.keys = {Keyframe{.time = 0}, Keyframe{.time = 0.5f, .position = to * 0.01f, .rotation = to}};
+        return s;
+    };
+    const Vector3 still(0, 0, 0), tilt(-4, 10, 0), roll(0, 0, 30);
+    GameObject* body = Make("Body");
+    auto* animator = body->AddComponent<Animator>();
+    animator->states = {state("Move", still), state("Skid", tilt)};
+    animator->defaultState = "Move";
+    Step(1);
+    Transform* t = body->transform();
+    Transform* probe = Make("Probe")->transform();
+    float time = Time::deltaTime;
+    struct Case { const char* play; std::vector<std::pair<std::string, Vector3>> states; int sampled; };
+    const Case cases[] = {
+        {"Skid", {{"Move", still}, {"Skid", tilt}}, 1},
+        {"Skid", {{"Skid", tilt}, {"Move", still}}, 0},
+        {"Move", {{"Skid", tilt}, {"Move", still}}, 1},
+        {"Move", {{"Move", roll}, {"Move", still}}, 0},
+        {"Skid", {{"Skid", roll}, {"Skid", tilt}}, 0},
+        {"Skid", {{"Other", tilt}, {"Move", still}}, -1},
+        {"Move", {{"Move", still}, {"Skid", tilt}}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<AnimatorState> states;
+        for (const auto& [name, to] : c.states) states.push_back(state(name, to));
+        animator->states = states;
+        if (animator->currentState() != c.play && animator->HasState(c.play)) time = 0;
+        animator->Play(c.play);
+        const Vector3 position = t->localPosition;
+        const Quaternion rotation = t->localRotation;
+        Step(1);
+        time += Time::deltaTime;
+        if (c.sampled < 0) {
+            EXPECT_TRUE(SameBits(t->localRotation, rotation)) << c.play;
+            EXPECT_EQ(std::memcmp(&t->localPosition, &position, sizeof position), 0) << c.play;
+            continue;
+        }
+        states[c.sampled].clip.Sample(*probe, time);
+        EXPECT_TRUE(SameBits(t->localRotation, probe->localRotation)) << c.play << " from state " << c.sampled;
+        EXPECT_EQ(std::memcmp(&t->localPosition, &probe->localPosition, sizeof probe->localPosition), 0) << c.play;
+        EXPECT_GT(time, 0);
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Value.h"
@@ -41,6 +43,67 @@ TEST(EulerTest, YawAloneReadsTheSameBitsAsTheFullReadBack) {
     for (const Quaternion& q : cases) {
         const float full = QuaternionToEuler(q).y, yaw = QuaternionToYaw(q);
         EXPECT_EQ(std::memcmp(&full, &yaw, sizeof yaw), 0) << full << " " << yaw;
+    }
+}
+
+namespace {
+// The conversions with every library call taken, as glm and the C library give them.
+Quaternion PlainEulerToQuaternion(Vector3 e) {
+    return glm::angleAxis(e.y * Mathf::Deg2Rad, Vector3(0, 1, 0)) * glm::angleAxis(e.x * Mathf::Deg2Rad, Vector3(1, 0, 0)) *
+           glm::angleAxis(e.z * Mathf::Deg2Rad, Vector3(0, 0, 1));
+}
+float PlainWrap360(double deg) {
+    double d = std::fmod(deg, 360.0);
+    if (d < 0) d += 360.0;
+    const float f = static_cast<float>(d);
+    return f >= 360.0f ? 0.0f : f;
+}
+Vector3 PlainQuaternionToEuler(Quaternion q) {
+    const glm::dmat3 m = glm::mat3_cast(glm::dquat(q.w, q.x, q.y, q.z));
+    const double sx = std::clamp(-m[2][1], -1.0, 1.0);
+    const double x = std::asin(sx);
+    const bool locked = !(std::fabs(sx) < 0.9999999);
+    const double y = locked ? std::atan2(-m[0][2], m[0][0]) : std::atan2(m[2][0], m[2][2]);
+    const double z = locked ? 0 : std::atan2(m[0][1], m[1][1]);
+    constexpr double k = 180.0 / 3.14159265358979323846;
+    return {PlainWrap360(x * k), PlainWrap360(y * k), PlainWrap360(z * k)};
+}
+// The same bits; where NaNs of both signs meet in a product, which sign wins is the compiler's
+// choice of operand order, so any NaN matches a NaN.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    float fa[sizeof(T) / sizeof(float)], fb[sizeof(T) / sizeof(float)];
+    std::memcpy(fa, &a, sizeof a);
+    std::memcpy(fb, &b, sizeof b);
+    for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
+        if (std::memcmp(&fa[i], &fb[i], sizeof(float)) != 0 && !(std::isnan(fa[i]) && std::isnan(fb[i]))) return false;
+    return true;
+}
+}  // namespace
+
+TEST(EulerTest, SparedCallsGiveTheBitsOfTheLibraryCalls) {
+    // Axes at +0 and -0 (a car's pitch and roll), tiny, whole and many turns, gimbal lock, NaN and
+    // infinity, each way round, then read back from the quaternion and from odd quaternions.
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float angles[] = {0, -0.0f, 1e-30f, -1e-42f, 90, -90, 180, 359.99f, 360, -720.5f, 1e7f, nan, inf};
+    std::vector<Quaternion> reads = {Quaternion(1, -0.0f, 0, -0.0f), Quaternion(-1, -0.0f, -0.0f, 0), Quaternion(0, 0, 1, 0),
+                                     Quaternion(-0.0f, 0, -1, -0.0f), Quaternion(2, 0.5f, -3, 1), Quaternion(0.7f, 0.7f, 0, 0),
+                                     Quaternion(nan, 0, 0, 0)};
+    for (float x : angles)
+        for (float y : {0.0f, -0.0f, 37.5f, -180.0f, nan})
+            for (float z : {0.0f, -0.0f, 12.0f}) {
+                const Vector3 e(x, y, z);
+                const Quaternion q = EulerToQuaternion(e);
+                EXPECT_TRUE(SameBits(q, PlainEulerToQuaternion(e))) << x << " " << y << " " << z;
+                reads.push_back(q);
+                reads.push_back(Quaternion(q.w, -q.x, q.y, -q.z));
+            }
+    for (const Quaternion& q : reads) {
+        const Vector3 e = QuaternionToEuler(q), plain = PlainQuaternionToEuler(q);
+        EXPECT_TRUE(SameBits(e, plain)) << q.w << " " << q.x << " " << q.y << " " << q.z << ": " << e.x << " " << e.y
+                                        << " " << e.z;
+        const float yaw = QuaternionToYaw(q);
+        EXPECT_TRUE(SameBits(yaw, plain.y)) << yaw << " " << plain.y;
     }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -923,5 +927,92 @@ TEST_F(PhysicsTest, GroundContactsFollowMovesAndTurnsOfTheBoxAndTheGround) {
         FixedSteps(1);
         EXPECT_EQ(in(box), change.boxIn);
         EXPECT_EQ(in(still), change.stillIn);
+    }
+}
+
+namespace {
+btTransform BulletPose(const Collider::Volume& v) {
+    return btTransform(btQuaternion(v.rotation.x, v.rotation.y, v.rotation.z, v.rotation.w),
+                       btVector3(v.center.x, v.center.y, v.center.z));
+}
+
+// How far a box or ball reaches into the ground, as Bullet's convex-plane contact finds it.
+float DepthBelow(const Collider::Volume& ground, const Collider::Volume& v) {
+    const btTransform g = BulletPose(ground), c = BulletPose(v);
+    const btStaticPlaneShape plane(btVector3(0, 1, 0), 0);
+    std::unique_ptr<btConvexShape> shape;
+    if (v.kind == Collider::Volume::Kind::Box) shape = std::make_unique<btBoxShape>(btVector3(v.extents.x, v.extents.y, v.extents.z));
+    else shape = std::make_unique<btSphereShape>(v.extents.x);
+    const btTransform planeInConvex = c.inverse() * g;
+    const btTransform convexInPlane = g.inverse() * c;
+    const btVector3 deepest = shape->localGetSupportingVertex(planeInConvex.getBasis() * -plane.getPlaneNormal());
+    return plane.getPlaneNormal().dot(convexInPlane(deepest)) - plane.getPlaneConstant();
+}
+}  // namespace
+
+// Boxes and balls of many sizes and turns (free, quarter turns with their exact zeros, about the up
+// axis only) set a few units in the last place above or below the ground's surface, under a level,
+// a raised, a turned and a tilted ground: each is inside it exactly when Bullet's own arithmetic puts
+// its deepest point below it.
+TEST_F(PhysicsTest, GroundContactsAgreeWithBulletToTheLastBit) {
+    struct Ground {
+        const char* name;
+        Vector3 position, angles;
+    };
+    const Ground grounds[] = {
+        {"level", {0, 0, 0}, {0, 0, 0}},
+        {"level, raised", {3, 0.37f, -2}, {0, 0, 0}},
+        {"turned about the up axis", {0, 0, 0}, {0, 30, 0}},
+        {"tilted", {0, 0.1f, 0}, {0, 0, -7}},
+    };
+    GameObject* ground = AddBody("Ground", {Shape::Plane, false, {0, 0, 0}});
+    Random::InitState(29);
+    std::vector<GameObject*> shapes;
+    for (int i = 0; i < 160; ++i) {
+        const bool box = i % 2 == 0;
+        std::string name = "S";
+        name += std::to_string(i);
+        GameObject* g = AddBody(name, {box ? Shape::Box : Shape::Sphere, true, {8.0f * i, 1, 0}});
+        if (box) g->GetComponent<BoxCollider>()->size = {Random::Range(0.2f, 3.0f), Random::Range(0.2f, 3.0f), Random::Range(0.2f, 3.0f)};
+        else g->GetComponent<SphereCollider>()->radius = Random::Range(0.2f, 1.5f);
+        shapes.push_back(g);
+    }
+    auto turn = [](int i) {
+        switch (i % 4) {
+            case 0: return Vector3(Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f), Random::Range(0.0f, 360.0f));
+            case 1: return Vector3(90.0f * Random::Range(0, 4), 90.0f * Random::Range(0, 4), 90.0f * Random::Range(0, 4));
+            default: return Vector3(0, Random::Range(0.0f, 360.0f), 0);
+        }
+    };
+    for (const Ground& pose : grounds) {
+        SCOPED_TRACE(pose.name);
+        ground->transform()->SetPosition(pose.position);
+        ground->transform()->SetLocalEulerAngles(pose.angles);
+        const Collider::Volume plane = ground->GetComponent<PlaneCollider>()->WorldVolume();
+        std::vector<bool> inside;
+        int below = 0;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            Transform* t = shapes[i]->transform();
+            const Collider& c = *shapes[i]->GetComponent<Collider>();
+            t->SetLocalEulerAngles(turn(static_cast<int>(i)));
+            t->SetPosition({8.0f * static_cast<float>(i), 1, Random::Range(-3.0f, 3.0f)});
+            // Straight down onto a tilted ground is a little longer than its depth: a few goes.
+            Vector3 at = t->position();
+            for (int go = 0; go < 4; ++go) {
+                at.y -= DepthBelow(plane, c.WorldVolume());
+                t->SetPosition(at);
+            }
+            for (int k = Random::Range(-3, 4); k != 0; k += k > 0 ? -1 : 1)
+                at.y = std::nextafter(at.y, k > 0 ? INFINITY : -INFINITY);
+            t->SetPosition(at);
+            inside.push_back(DepthBelow(plane, c.WorldVolume()) < 0);
+            below += inside.back() ? 1 : 0;
+        }
+        // Both sides of the surface are met.
+        EXPECT_GT(below, 20);
+        EXPECT_LT(below, 140);
+        FixedSteps(1);
+        for (size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_EQ(Probe(shapes[i]).enters > Probe(shapes[i]).exits, inside[i]) << shapes[i]->name;
     }
 }
