@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsBroadphase.h"
+#include "platform/PhysicsDispatcher.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -78,11 +79,10 @@ bool Level(const btMatrix3x3& basis, const btVector3& normal) {
 }
 
 // Products with zeros of a finite basis are zeros; with an infinity or not a number they are not.
+// A finite sum has only finite terms (one that overflows just takes the long way).
 bool Finite(const btMatrix3x3& basis) {
-    bool finite = true;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) finite &= std::isfinite(basis[r][c]);
-    return finite;
+    return std::isfinite(basis[0].x() + basis[0].y() + basis[0].z() + basis[1].x() + basis[1].y() + basis[1].z() +
+                         basis[2].x() + basis[2].y() + basis[2].z());
 }
 
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
@@ -137,7 +137,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
       broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
 
