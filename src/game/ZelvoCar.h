@@ -20,6 +20,12 @@ private:
     // What a pursuer's frame reads comes first, within the first lines the frame asks for ahead of
     // each component's turn: with ten thousand cars a field further down costs a trip to memory.
     bool partsFound_ = false;
+    // Cosines beyond which the chase angle's test needs no arc cosine, for the chase angle they were
+    // worked out for (its bits).
+    bool chaseLimitsSet_ = false;
+    float chaseLimitsFor_ = 0;
+    float wideBelow_ = -2;
+    float narrowAbove_ = 2;
     Ref<Animator> animator_;
     Ref<MeshRenderer> flashRenderer_;
 
@@ -87,6 +93,8 @@ public:
     void Rotate(float rotateDirection);
     // +1 when the target lies right of forward, -1 when left, 0 when exactly ahead or behind.
     float ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up) const;
+    // True when the angle between the two (degrees, 0 when either has no direction) is wider than chaseAngle.
+    bool BeyondChaseAngle(Vector3 forward, Vector3 toTarget);
     void DetectGround();
 
     void ChangeHealth(float changeValue);
