@@ -186,7 +186,10 @@ void ZelvoCar::Prefetch() const {
     // Headless, a living car's bar is not turned.
     if (!Application::isBatchMode || health <= 0) healthBar.Prefetch();
     animator_.Prefetch();
-    if (hurtDelayCount > 0) flashRenderer_.Prefetch();
+    if (hurtDelayCount > 0) {
+        flashRenderer_.Prefetch();
+        __builtin_prefetch(&hurtFlashColor);
+    }
 }
 
 void ZelvoCar::Update() {
