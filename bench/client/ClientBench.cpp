@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +81,13 @@ void BuildScene(int pursuers) {
     Engine::Get().Tick(1.0f / 60);
 }
 
+// The client's side of a counted frame, by name for instruction counts of steady frames alone
+// (`valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'`).
+[[gnu::noinline]] void MeasuredFrame(Renderer& renderer) {
+    renderer.Update(1.0f / 60);
+    renderer.Render(kWidth, kHeight);
+}
+
 void BM_ClientFrame(benchmark::State& state) {
     if (!Context()) {
         state.SkipWithError("no OpenGL context");
@@ -103,13 +111,15 @@ void BM_ClientFrame(benchmark::State& state) {
     // llvmpipe includes the vertex work; the rest is waiting for the rasteriser threads. On a
     // shared machine the CPU time of all threads (those included) decides the wall time as much.
     double engineSeconds = 0, clientSeconds = 0;
+    // A first frame compiles llvmpipe's shader variants and builds the merged meshes: not counted.
+    renderer.Render(kWidth, kHeight);
+    glFinish();
     const std::clock_t cpu0 = std::clock();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Tick(1.0f / 60);
         const auto t1 = std::chrono::steady_clock::now();
-        renderer.Update(1.0f / 60);
-        renderer.Render(kWidth, kHeight);
+        MeasuredFrame(renderer);
         const auto t2 = std::chrono::steady_clock::now();
         engineSeconds += std::chrono::duration<double>(t1 - t0).count();
         clientSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -125,7 +135,15 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    state.counters["vertices"] = static_cast<double>(renderer.stats().vertices);
     state.counters["uiQuads"] = renderer.stats().uiQuads;
+    // ZELVO_BENCH_LEVELS=1 lists the merged meshes' instances, vertices and triangles by level.
+    if (std::getenv("ZELVO_BENCH_LEVELS"))
+        for (size_t v = 0; v < renderer.stats().merged.size(); ++v) {
+            const RenderStats::Level& l = renderer.stats().merged[v];
+            std::fprintf(stderr, "%d pursuers, merged variant %zu: %d instances, %ld vertices, %ld triangles\n", pursuers, v,
+                         l.instances, l.vertices, l.triangles);
+        }
     state.counters["pursuers"] = pursuers;
     // ZELVO_BENCH_PNG_DIR=DIR keeps the last frame of each size there, to look at.
     if (const char* dir = std::getenv("ZELVO_BENCH_PNG_DIR"))
@@ -133,7 +151,16 @@ void BM_ClientFrame(benchmark::State& state) {
                                  target.ReadPixels());
     Framebuffer::BindDefault();
 }
-BENCHMARK(BM_ClientFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    auto* b = benchmark::RegisterBenchmark("BM_ClientFrame", BM_ClientFrame);
+    b->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // ZELVO_BENCH_FRAMES=N runs exactly N frames per size, for instruction counts (callgrind) of steady frames.
+    if (const char* frames = std::getenv("ZELVO_BENCH_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -72,6 +72,108 @@ Placed Place(const MergedMeshCache::Part& p, int segments) {
     for (const MeshVertex& v : out.data.vertices) out.radius = std::max(out.radius, glm::length(v.position - out.centre));
     return out;
 }
+// Attributes 0..2 and 11..12 per vertex, 3..10 per instance (from the scene's shared buffer).
+MeshLibrary::Gpu Upload(const std::vector<MergedVertex>& vertices, const std::vector<uint32_t>& indices) {
+    MeshLibrary::Gpu g;
+    if (indices.empty()) return g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MergedVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MergedVertex));
+    const auto attribute = [&](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(MergedVertex, position));
+    attribute(1, 3, offsetof(MergedVertex, normal));
+    attribute(2, 2, offsetof(MergedVertex, uv));
+    attribute(11, 4, offsetof(MergedVertex, color));
+    attribute(12, 4, offsetof(MergedVertex, material));
+    for (GLuint a = 3; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(indices.size());
+    g.vertexCount = static_cast<int>(vertices.size());
+    return g;
+}
+
+// The bytes of a vertex that keep it apart from another; the shader reads no texture coordinates
+// here, and a flat face's corners need no normal but at the corner that gives the face its own.
+std::string KeyOf(MergedVertex v, bool withNormal) {
+    v.uv = Vector2(0);
+    if (!withNormal) v.normal = Vector3(0);
+    return {reinterpret_cast<const char*>(&v), sizeof v};
+}
+
+// Round faces with each used vertex once (a side's seam shares its columns): llvmpipe shades every
+// vertex in a draw's index range, used or not.
+MeshLibrary::Gpu UploadRound(const std::vector<MergedVertex>& vertices, std::vector<uint32_t> indices) {
+    std::vector<MergedVertex> used;
+    std::unordered_map<std::string, uint32_t> same;
+    for (uint32_t& i : indices) {
+        const auto [it, fresh] = same.try_emplace(KeyOf(vertices[i], true), static_cast<uint32_t>(used.size()));
+        if (fresh) used.push_back(vertices[i]);
+        i = it->second;
+    }
+    return Upload(used, indices);
+}
+
+// Flat faces take their normal from the last corner (OpenGL's provoking vertex), so every corner of
+// a part is one vertex when each face can end at a corner no other face ends at with another
+// normal: a box is 8 vertices instead of 24. Each triangle is turned (its winding kept) to end at a
+// corner that already carries its normal, else at one whose normal is still free, else at a new one.
+MeshLibrary::Gpu UploadFlat(const std::vector<MergedVertex>& vertices, const std::vector<uint32_t>& triangles) {
+    std::vector<MergedVertex> used;
+    std::vector<char> fixed;
+    std::unordered_map<std::string, std::vector<uint32_t>> corners;
+    std::vector<uint32_t> indices;
+    const auto add = [&](const MergedVertex& v, bool fix) {
+        used.push_back(v);
+        fixed.push_back(fix ? 1 : 0);
+        corners[KeyOf(v, false)].push_back(static_cast<uint32_t>(used.size() - 1));
+        return static_cast<uint32_t>(used.size() - 1);
+    };
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const uint32_t* tri = &triangles[t];
+        const Vector3 n = vertices[tri[0]].normal;
+        int turn = -1;
+        uint32_t last = 0;
+        for (int pass = 0; pass < 2 && turn < 0; ++pass)
+            for (int r = 0; r < 3 && turn < 0; ++r) {
+                const auto it = corners.find(KeyOf(vertices[tri[(r + 2) % 3]], false));
+                if (it == corners.end()) continue;
+                for (const uint32_t id : it->second)
+                    if (pass == 0 ? fixed[id] && used[id].normal == n : !fixed[id]) {
+                        turn = r;
+                        last = id;
+                        break;
+                    }
+            }
+        if (turn < 0) {
+            turn = 0;
+            last = add(vertices[tri[2]], true);
+        } else if (!fixed[last]) {
+            fixed[last] = 1;
+            used[last].normal = n;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const MergedVertex& v = vertices[tri[(turn + k) % 3]];
+            const auto it = corners.find(KeyOf(v, false));
+            indices.push_back(it != corners.end() ? it->second.front() : add(v, false));
+        }
+        indices.push_back(last);
+    }
+    return Upload(used, indices);
+}
 }  // namespace
 
 MergedMeshCache::~MergedMeshCache() {
@@ -79,12 +181,13 @@ MergedMeshCache::~MergedMeshCache() {
 }
 
 void MergedMeshCache::Free(Entry* e) {
-    for (MeshLibrary::Gpu& g : e->levels) {
-        if (!g.vao) continue;
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
+    for (Variant& v : e->levels)
+        for (MeshLibrary::Gpu* g : {&v.flat, &v.round}) {
+            if (!g->vao) continue;
+            glDeleteVertexArrays(1, &g->vao);
+            glDeleteBuffers(1, &g->vbo);
+            glDeleteBuffers(1, &g->ibo);
+        }
     std::erase(order_, e);
     std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
 }
@@ -167,9 +270,10 @@ int MergedMeshCache::LevelFor(float pixels) {
     return kLevels - 1;
 }
 
-const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int variant) {
-    MeshLibrary::Gpu& g = entry.levels[variant];
-    if (g.vao) return g;
+const MergedMeshCache::Variant& MergedMeshCache::Level(Entry& entry, int variant) {
+    Variant& out = entry.levels[variant];
+    if (out.built) return out;
+    out.built = true;
     const int level = variant % kLevels;
     const bool fromAbove = variant >= kLevels;
     const int segments = kLevelSegments[level];
@@ -219,43 +323,15 @@ const MeshLibrary::Gpu& MergedMeshCache::Level(Entry& entry, int variant) {
                 indices.insert(indices.end(), {base + a, base + c, base + b});
         }
     }
-    // llvmpipe shades every vertex in a draw's index range, used or not: keep only those the
-    // triangles use (a buried face's corners, a face not seen from above).
-    std::vector<uint32_t> kept(vertices.size(), UINT32_MAX);
-    std::vector<MergedVertex> used;
-    for (uint32_t& i : indices) {
-        if (kept[i] == UINT32_MAX) {
-            kept[i] = static_cast<uint32_t>(used.size());
-            used.push_back(vertices[i]);
+    // A group with round faces (a wheel) stays one draw: llvmpipe's cost of a second pass over its
+    // instances is more than the flat corners would save.
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vector3 n = vertices[indices[t]].normal;
+        if (vertices[indices[t + 1]].normal != n || vertices[indices[t + 2]].normal != n) {
+            out.round = UploadRound(vertices, std::move(indices));
+            return out;
         }
-        i = kept[i];
     }
-    vertices = std::move(used);
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MergedVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MergedVertex));
-    const auto attribute = [&](GLuint index, GLint size, size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    };
-    attribute(0, 3, offsetof(MergedVertex, position));
-    attribute(1, 3, offsetof(MergedVertex, normal));
-    attribute(2, 2, offsetof(MergedVertex, uv));
-    attribute(11, 4, offsetof(MergedVertex, color));
-    attribute(12, 4, offsetof(MergedVertex, material));
-    for (GLuint a = 3; a <= 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
-    g.indexCount = static_cast<int>(indices.size());
-    return g;
+    out.flat = UploadFlat(vertices, indices);
+    return out;
 }

@@ -44,13 +44,20 @@ public:
         float smoothness;
     };
     static_assert(sizeof(Part) == 2 * 4 + 19 * 4, "Part must have no padding");
+    // A variant's mesh, one of the two: flat when every face is (a body of boxes: one normal a
+    // triangle, taken from its last corner, so that faces meeting at a corner share its vertex),
+    // else round (smooth normals).
+    struct Variant {
+        MeshLibrary::Gpu flat, round;
+        bool built = false;
+    };
     struct Entry {
         std::vector<Part> parts;
         // Shadow casters' local matrices, for the blob shadow's footprint.
         std::vector<Matrix4x4> shadowParts;
         Vector3 centre{0};
         float radius = 0;
-        std::array<MeshLibrary::Gpu, kVariants> levels{};  // built on first use
+        std::array<Variant, kVariants> levels{};  // built on first use
         std::array<std::vector<MeshInstance>, kVariants> batches;
         uint64_t lastUsed = 0;
     };
@@ -73,9 +80,9 @@ public:
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
     Entry* Finish();
-    // The variant's mesh (a level, or a level seen from above), built on first use; attributes 0..2
+    // The variant's meshes (a level, or a level seen from above), built on first use; attributes 0..2
     // and 11..12 per vertex, 3..10 per instance.
-    const MeshLibrary::Gpu& Level(Entry& entry, int variant);
+    const Variant& Level(Entry& entry, int variant);
     static int LevelFor(float pixels);
     const std::vector<Entry*>& entries() const { return order_; }
 

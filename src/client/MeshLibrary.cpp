@@ -35,23 +35,25 @@ MeshData Box() {
     return m;
 }
 
-// A disc or ring of vertices around y at height y.
+// A disc around y at height y, fanned from its first rim vertex: no centre vertex to shade, and
+// two triangles fewer.
 void Cap(MeshData& m, float y, float r, float ny, int segments) {
-    const auto center = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
-    for (int i = 0; i <= segments; ++i) {
+    const auto first = static_cast<uint32_t>(m.vertices.size());
+    for (int i = 0; i < segments; ++i) {
         const float a = 2 * Mathf::PI * i / segments;
         m.vertices.push_back({{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0},
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
-    for (int i = 0; i < segments; ++i) m.indices.insert(m.indices.end(), {center, center + 1 + i, center + 2 + i});
+    for (uint32_t i = 1; i + 1 < static_cast<uint32_t>(segments); ++i)
+        m.indices.insert(m.indices.end(), {first, first + i, first + i + 1});
 }
 
 MeshData Cylinder(int segments) {
     MeshData m;
     const float r = 0.5f;
     for (int i = 0; i <= segments; ++i) {
-        const float a = 2 * Mathf::PI * i / segments;
+        // The seam's two columns differ only in u, so a mesh without texture can share them.
+        const float a = 2 * Mathf::PI * (i % segments) / segments;
         const Vector3 n{std::cos(a), 0, std::sin(a)};
         const float u = static_cast<float>(i) / segments;
         m.vertices.push_back({{r * n.x, -1, r * n.z}, n, {u, 0}});
@@ -186,6 +188,7 @@ MeshLibrary::Gpu UploadMesh(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     g.indexCount = static_cast<int>(data.indices.size());
+    g.vertexCount = static_cast<int>(data.vertices.size());
     return g;
 }
 

@@ -25,6 +25,7 @@ public:
     struct Gpu {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        int vertexCount = 0;
     };
 
     MeshLibrary() = default;

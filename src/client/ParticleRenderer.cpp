@@ -21,8 +21,12 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vCorner;
 out vec4 vColor;
+// One triangle around the unit disc the fragment shader draws (its corners at distance 2), instead
+// of a square of two: llvmpipe sets up each triangle on the drawing thread.
 void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    // (0, 2), (-sqrt 3, -1), (sqrt 3, -1), worked out rather than looked up.
+    float id = float(gl_VertexID), side = min(id, 1.0);
+    vec2 corner = vec2(1.7320508 * (2.0 * id - 3.0) * side, 2.0 - 3.0 * side);
     vec3 world = iPositionSize.xyz + (uRight * corner.x + uUp * corner.y) * iPositionSize.w * 0.5;
     vCorner = corner;
     vColor = iColor;
@@ -162,7 +166,7 @@ void ParticleRenderer::Render(const SceneRenderer::View& view, RenderStats& stat
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboards_.size() * sizeof(Billboard)), billboards_.data(),
                  GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(billboards_.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, static_cast<GLsizei>(billboards_.size()));
     ++stats.drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -176,6 +176,7 @@ constexpr const char* kProgramDefines[] = {
     "",
     "#define SHADOW\n",
     "#define LIT\n#define NORMAL\n#define MERGED\n",
+    "#define LIT\n#define NORMAL flat\n#define FLAT\n#define MERGED\n",
 };
 
 // Meshes whose faces all lie in one plane: one normal per instance.
@@ -389,13 +390,21 @@ void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int 
         buckets[BucketOf(mesh, ProceduralTextures::IndexOf(m.mainTexture), m.unlit, transparent)].push_back({world, m.color, m.emissionColor,
                       {m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y},
                       {std::clamp(m.smoothness, 0.0f, 1.0f), 0, 0, 0}});
-    if (shadowRoot >= 0 && r.castShadows) AddToFootprint(roots_[shadowRoot], world);
+    if (shadowRoot >= 0 && r.castShadows) {
+        const Matrix4x4 local = roots_[shadowRoot].inverse * world;
+        AddToFootprint(roots_[shadowRoot], Vector3(local[3]), Vector3(local[0]), Vector3(local[2]));
+    }
 }
 
 void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot,
                               const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection, float pixelsPerUnit) {
-    if (shadowRoot >= 0)
-        for (const Matrix4x4& part : entry.shadowParts) AddToFootprint(roots_[shadowRoot], world * part);
+    if (shadowRoot >= 0) {
+        // Only a part's centre and two of its axes count: three products each, not two whole matrices.
+        RootShadow& rs = roots_[shadowRoot];
+        const Matrix4x4 toRoot = rs.inverse * world;
+        for (const Matrix4x4& part : entry.shadowParts)
+            AddToFootprint(rs, Vector3(toRoot * part[3]), Vector3(toRoot * part[0]), Vector3(toRoot * part[2]));
+    }
     const Vector3 centre{world * Vector4(entry.centre, 1)};
     const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
                                   glm::length(Vector3(world[2]))});
@@ -409,11 +418,9 @@ void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& wo
     entry.batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
 }
 
-void SceneRenderer::AddToFootprint(RootShadow& rs, const Matrix4x4& world) {
+void SceneRenderer::AddToFootprint(RootShadow& rs, Vector3 centre, Vector3 x, Vector3 z) {
     // The footprint of the shadow casters, in the root's own axes.
-    const Matrix4x4 local = rs.inverse * world;
-    const Vector3 centre{local[3]};
-    const float ext = 0.5f * std::max(glm::length(Vector3(local[0])), glm::length(Vector3(local[2])));
+    const float ext = 0.5f * std::max(glm::length(x), glm::length(z));
     rs.halfX = std::max(rs.halfX, std::abs(centre.x) + ext);
     rs.halfZ = std::max(rs.halfZ, std::abs(centre.z) + ext);
 }
@@ -463,7 +470,7 @@ void SceneRenderer::DrawSky(const Camera& camera, const View& view, RenderStats&
 }
 
 void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Program program,
-                              const std::vector<Instance>& items, RenderStats& stats) {
+                              const std::vector<Instance>& items, RenderStats& stats, bool newInstances) {
     if (items.empty()) return;
     programs_[program].Use();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -489,8 +496,9 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Pr
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
     ++stats.drawCalls;
-    stats.instances += static_cast<int>(items.size());
+    if (newInstances) stats.instances += static_cast<int>(items.size());
     stats.triangles += static_cast<long>(mesh.indexCount / 3) * static_cast<long>(items.size());
+    stats.vertices += static_cast<long>(mesh.vertexCount) * static_cast<long>(items.size());
 }
 
 void SceneRenderer::BeginFrame() { walked_ = false; }
@@ -557,9 +565,21 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     const unsigned white = textures_.Get("");
+    static_assert(std::tuple_size_v<decltype(stats.merged)> == MergedMeshCache::kVariants);
     for (MergedMeshCache::Entry* e : merged_.entries())
         for (int variant = 0; variant < MergedMeshCache::kVariants; ++variant)
-            if (!e->batches[variant].empty()) DrawBatch(merged_.Level(*e, variant), white, Merged, e->batches[variant], stats);
+            if (!e->batches[variant].empty()) {
+                const MergedMeshCache::Variant& meshes = merged_.Level(*e, variant);
+                const std::vector<Instance>& items = e->batches[variant];
+                if (meshes.flat.indexCount) DrawBatch(meshes.flat, white, MergedFlat, items, stats);
+                // The same instances again, for their round faces: counted once.
+                if (meshes.round.indexCount) DrawBatch(meshes.round, white, Merged, items, stats, meshes.flat.indexCount == 0);
+                RenderStats::Level& counts = stats.merged[variant];
+                const auto n = static_cast<long>(items.size());
+                counts.instances += static_cast<int>(n);
+                counts.vertices += (meshes.flat.vertexCount + meshes.round.vertexCount) * n;
+                counts.triangles += (meshes.flat.indexCount + meshes.round.indexCount) / 3 * n;
+            }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     drawPass(false);

@@ -58,7 +58,7 @@ public:
 
 private:
     // The scene shader's variants: lit or not, textured or white, blob shadows, merged meshes.
-    enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, kPrograms };
+    enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, MergedFlat, kPrograms };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     struct RootShadow;
     // Lists what the live scenes draw, with world matrices, once per frame for all cameras.
@@ -71,11 +71,12 @@ private:
     void AddPlain(const MeshRenderer& renderer, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes);
     void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes,
                    const Matrix4x4& viewProjection, float pixelsPerUnit);
-    static void AddToFootprint(RootShadow& rs, const Matrix4x4& world);
+    // Widens a root's shadow by a caster's centre and x and z axes, in the root's own axes.
+    static void AddToFootprint(RootShadow& rs, Vector3 centre, Vector3 x, Vector3 z);
     static bool CastsBlobShadow(const GameObject& root);
     void DrawSky(const Camera& camera, const View& view, RenderStats& stats);
     void DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Program program, const std::vector<Instance>& items,
-                   RenderStats& stats);
+                   RenderStats& stats, bool newInstances = true);
     void SetViewUniforms(const View& view, const Matrix4x4& viewProjection);
 
     MeshLibrary meshes_;

@@ -58,6 +58,7 @@ protected:
         RenderFrame();
         const std::vector<uint8_t> plain = pixels_;
         plainDraws_ = renderer_->stats().drawCalls;
+        plainVertices_ = renderer_->stats().vertices;
         if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-parts.png").c_str());
         renderer_->scene().mergeLeaves = true;
         renderer_->scene().topsFromAbove = true;
@@ -77,6 +78,7 @@ protected:
 
     Camera* camera_ = nullptr;
     int plainDraws_ = 0;
+    long plainVertices_ = 0;
 };
 
 TEST_F(CarMeshRenderTest, CloseUpLooksLikeTheParts) {
@@ -103,6 +105,8 @@ TEST_F(CarMeshRenderTest, APackLooksLikeItsPartsWithFlatDraws) {
     const int draws = renderer_->stats().drawCalls;
     EXPECT_LT(draws, 40);
     EXPECT_LT(draws, plainDraws_ + 20) << "merged meshes add a few draws, not one per car";
+    // llvmpipe shades every vertex on the drawing thread: a body's boxes share their corners.
+    EXPECT_LT(renderer_->stats().vertices * 3, plainVertices_);
 }
 TEST_F(CarMeshRenderTest, AMapFromAboveLooksLikeItsPartsWithFewerFaces) {
     // As the game's minimap, orthographic and straight down, but without the blips over the cars
