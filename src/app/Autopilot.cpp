@@ -62,6 +62,17 @@ bool CallsMethod(const Button& b, std::string_view control) {
     return false;
 }
 
+// Whether a button under `obj`, shown or not, calls one of the controls.
+bool AnyCalls(const GameObject& obj, std::initializer_list<std::string_view> controls) {
+    for (const auto& c : obj.Components())
+        if (const Button* b = ComponentQuery::As<Button>(c.get()))
+            for (std::string_view m : controls)
+                if (CallsMethod(*b, m)) return true;
+    for (const Transform* child : obj.transform()->children())
+        if (AnyCalls(*child->gameObject, controls)) return true;
+    return false;
+}
+
 bool SteersBy(const GameObject& obj) {
     return obj.layer == LayerMask::NameToLayer("Police") || obj.layer == LayerMask::NameToLayer("Pickup") ||
            obj.layer == LayerMask::NameToLayer("Obstacle");
@@ -104,10 +115,7 @@ bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_v
         for (Button* b : buttons)
             if (CallsMethod(*b, m)) { Click(*b); return true; }
     // Nothing to press yet is fine (a page still animating in); no such control at all is a content fault.
-    if (!page) return false;
-    for (const Button* b : page->GetComponentsInChildren<Button>(true))
-        for (std::string_view m : controls)
-            if (CallsMethod(*b, m)) return false;
+    if (!page || AnyCalls(*page, controls)) return false;
     std::string wanted;
     for (std::string_view m : controls) wanted += (wanted.empty() ? "" : " or ") + std::string(m);
     if (failure_.empty()) failure_ = "autopilot: no control under " + PathOf(*page) + " calls " + wanted;

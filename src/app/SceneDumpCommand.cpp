@@ -64,7 +64,7 @@ Json DumpComponent(const Component& c) {
 Json DumpObject(const GameObject& obj, const std::map<const Object*, std::string>& names) {
     const Transform& t = *obj.transform();
     Json j = {{"name", names.at(&obj)}};
-    if (obj.tag != "Untagged") j["tag"] = obj.tag;
+    if (obj.tag != "Untagged") j["tag"] = obj.tag.str();
     if (obj.layer) j["layer"] = obj.layer;
     if (!obj.activeSelf()) j["active"] = false;
     j["position"] = FieldCodec<Vector3>::Save(t.localPosition);

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/AppFocus.h"
 #include "platform/EngineStatics.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Engine>& Instance() {
 }
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kMaxDelta = 1.0f / 3.0f;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 }  // namespace
 
 Engine::Engine()
@@ -45,6 +47,8 @@ void Engine::Shutdown() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    for (std::vector<Sleeper>& heap : sleepers_) heap.clear();
+    polled_.clear();
 }
 
 void Engine::Reset() {
@@ -177,6 +181,8 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
 
 void Engine::RunScheduled() {
     const double now = Time::timeAsDouble;
+    // Most frames nothing is due; the lists are walked once something is.
+    if (nextScheduled_ > now + kTimeEpsilon) return;
     // Calls scheduled by these calls wait for the next frame's pass, even with no delay.
     const size_t scheduled = invokes_.size();
     for (size_t i = 0; i < scheduled; ++i) {
@@ -204,37 +210,117 @@ void Engine::RunScheduled() {
             d.target = nullptr;
         }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+    nextScheduled_ = kNever;
+    for (const Invocation& inv : invokes_) nextScheduled_ = std::min(nextScheduled_, inv.due);
+    for (const DelayedDestroy& d : delayedDestroys_) nextScheduled_ = std::min(nextScheduled_, d.due);
 }
 
+namespace {
+bool Due(const Routine::Wait& wait) {
+    switch (wait.kind) {
+        case Routine::Wait::Kind::NextFrame: return true;
+        case Routine::Wait::Kind::ScaledTime: return Time::timeAsDouble + kTimeEpsilon >= wait.until;
+        case Routine::Wait::Kind::RealTime: return Time::unscaledTimeAsDouble + kTimeEpsilon >= wait.until;
+        case Routine::Wait::Kind::Until: return wait.predicate();
+    }
+    return false;
+}
+}  // namespace
+
 void Engine::RunRoutines() {
+    if (lookAtEveryRoutine_) {
+        RunEveryRoutine();
+        return;
+    }
+    // The turns: routines whose wake time has come and those asked every frame, in start order,
+    // as a look at every routine would take them. The others are not touched.
+    turns_.clear();
+    const double clocks[2] = {Time::timeAsDouble, Time::unscaledTimeAsDouble};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<Sleeper>& heap = sleepers_[k];
+        while (!heap.empty() && clocks[k] + kTimeEpsilon >= heap.front().until) {
+            turns_.push_back(heap.front().order);
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            heap.pop_back();
+        }
+    }
+    std::sort(turns_.begin(), turns_.end());
+    const size_t woken = turns_.size();
+    turns_.insert(turns_.end(), polled_.begin(), polled_.end());
+    std::inplace_merge(turns_.begin(), turns_.begin() + static_cast<std::ptrdiff_t>(woken), turns_.end());
+    polled_.clear();
+    for (const uint64_t order : turns_) {
+        const size_t i = RoutineAt(order);
+        if (i == routines_.size() || !routines_[i].handle) continue;  // stopped since it was filed
+        const Component* owner = routines_[i].owner.Get();
+        if (!owner || !owner->gameObject->activeInHierarchy_) {
+            EndRoutine(i, routines_[i].handle);
+            continue;
+        }
+        const Routine::Wait& wait = routines_[i].handle.promise().wait;
+        if (wait.frame >= Time::frameCount || !Due(wait)) {
+            FileRoutine(routines_[i]);
+            continue;
+        }
+        // Resuming may start routines and reallocate the list.
+        const Routine::Handle h = routines_[i].handle;
+        if (Resume(h)) EndRoutine(i, h);
+        else FileRoutine(routines_[i]);
+    }
+    if (routineHoles_ * 2 > routines_.size()) {
+        std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+        routineHoles_ = 0;
+    }
+}
+
+void Engine::RunEveryRoutine() {
+    lookAtEveryRoutine_ = false;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RunningRoutine& r = routines_[i];
         if (!r.handle) continue;
         Component* owner = r.owner.Get();
         if (!owner || !owner->gameObject->activeInHierarchy_) {
-            r.handle.destroy();
-            r.handle = {};
+            EndRoutine(i, routines_[i].handle);
             continue;
         }
-        auto& wait = r.handle.promise().wait;
-        if (wait.frame >= Time::frameCount) continue;
-        bool due = false;
-        switch (wait.kind) {
-            case Routine::Wait::Kind::NextFrame: due = true; break;
-            case Routine::Wait::Kind::ScaledTime: due = Time::timeAsDouble + kTimeEpsilon >= wait.until; break;
-            case Routine::Wait::Kind::RealTime: due = Time::unscaledTimeAsDouble + kTimeEpsilon >= wait.until; break;
-            case Routine::Wait::Kind::Until: due = wait.predicate(); break;
-        }
-        if (!due) continue;
+        const Routine::Wait& wait = r.handle.promise().wait;
+        if (wait.frame >= Time::frameCount || !Due(wait)) continue;
         // Resuming may start routines and reallocate the list.
-        Routine::Handle h = routines_[i].handle;
-        if (Resume(h)) {
-            h.destroy();
-            routines_[i].handle = {};
-        }
+        const Routine::Handle h = routines_[i].handle;
+        if (Resume(h)) EndRoutine(i, h);
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+    routineHoles_ = 0;
+    for (std::vector<Sleeper>& heap : sleepers_) heap.clear();
+    polled_.clear();
+    for (const RunningRoutine& r : routines_) FileRoutine(r);
+}
+
+void Engine::FileRoutine(const RunningRoutine& r) {
+    const Routine::Wait& wait = r.handle.promise().wait;
+    const int clock = wait.kind == Routine::Wait::Kind::ScaledTime ? 0 : wait.kind == Routine::Wait::Kind::RealTime ? 1 : -1;
+    if (clock < 0) {
+        polled_.insert(std::upper_bound(polled_.begin(), polled_.end(), r.order), r.order);
+        return;
+    }
+    std::vector<Sleeper>& heap = sleepers_[clock];
+    heap.push_back({wait.until, r.order});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+size_t Engine::RoutineAt(uint64_t order) const {
+    const auto it = std::lower_bound(routines_.begin(), routines_.end(), order,
+                                     [](const RunningRoutine& r, uint64_t o) { return r.order < o; });
+    return it != routines_.end() && it->order == order ? static_cast<size_t>(it - routines_.begin()) : routines_.size();
+}
+
+void Engine::EndRoutine(size_t index, Routine::Handle h) {
+    h.destroy();
+    // One stopped while it ran is a hole already.
+    if (!routines_[index].handle) return;
+    routines_[index].handle = {};
+    ++routineHoles_;
 }
 
 bool Engine::Resume(Routine::Handle h) {
@@ -391,6 +477,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
+        nextScheduled_ = std::min(nextScheduled_, delayedDestroys_.back().due);
         return;
     }
     if (target->destroyPending_) return;
@@ -428,6 +515,8 @@ void Engine::RetireTree(GameObject& obj) {
 void Engine::Retire(Component& c) {
     if (c.dead_) return;
     c.dead_ = true;
+    // Its routines end at the next look once it is freed.
+    if (c.ranRoutine_) lookAtEveryRoutine_ = true;
     if (!c.awoken_) return;
     EachListOf(c, [&](std::vector<Component*>& list, int k) {
         list[c.listSlots_[k]] = nullptr;
@@ -528,6 +617,10 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
                 if (c.enableSent_) SendDisable(c);
             }
         }
+    } else if (!active) {
+        // Outside the live scenes nothing stops them here: the next look at every routine does.
+        for (const auto& c : obj.components_)
+            if (c->ranRoutine_) lookAtEveryRoutine_ = true;
     }
     // The children as they were before any callback ran, on one stack shared by the nested calls.
     const auto& children = obj.transform()->children();
@@ -577,12 +670,10 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
     }
     const Routine::Handle h = routine.Release();
     owner.ranRoutine_ = true;
-    routines_.push_back({Ref<Component>(&owner), h});
+    routines_.push_back({Ref<Component>(&owner), h, nextRoutineOrder_++});
     const size_t index = routines_.size() - 1;
-    if (Resume(h)) {
-        h.destroy();
-        routines_[index].handle = {};
-    }
+    if (Resume(h)) EndRoutine(index, h);
+    else FileRoutine(routines_[index]);
 }
 
 void Engine::StopRoutines(const Component& owner) {
@@ -593,11 +684,13 @@ void Engine::StopRoutines(const Component& owner) {
         if (it != running_.end()) it->stopped = true;
         else r.handle.destroy();
         r.handle = {};
+        ++routineHoles_;
     }
 }
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
     invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
+    nextScheduled_ = std::min(nextScheduled_, invokes_.back().due);
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {

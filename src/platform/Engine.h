@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,13 @@ private:
     struct RunningRoutine {
         Ref<Component> owner;
         Routine::Handle handle;
+        uint64_t order = 0;  // start order, which is the order of turns within a frame
+    };
+    // A routine waiting on a clock, kept by the time it wakes.
+    struct Sleeper {
+        double until = 0;
+        uint64_t order = 0;
+        bool operator>(const Sleeper& o) const { return until > o.until; }
     };
     struct Running {
         Routine::Handle handle;
@@ -103,6 +111,13 @@ private:
     void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void RunScheduled();
     void RunRoutines();
+    // Looks at every routine in start order, as after a routine's component went.
+    void RunEveryRoutine();
+    // Files a suspended routine under its wait: by wake time, or among those asked every frame.
+    void FileRoutine(const RunningRoutine& r);
+    size_t RoutineAt(uint64_t order) const;
+    // Frees a routine's frame and leaves a hole in its place.
+    void EndRoutine(size_t index, Routine::Handle h);
     void RunTweens();
     void RunLateUpdate();
     void RunRender();
@@ -131,7 +146,14 @@ private:
     std::unique_ptr<Scene> active_, persistent_, templates_;
     std::vector<Component*> startList_, fixedList_, updateList_, lateList_, focusList_;
     std::vector<Invocation> invokes_;
-    std::vector<RunningRoutine> routines_;
+    std::vector<RunningRoutine> routines_;  // in start order; ended ones stay as holes for a while
+    std::vector<Sleeper> sleepers_[2];       // heaps by wake time: scaled time, real time
+    std::vector<uint64_t> polled_;           // waiting a frame or a condition, in start order
+    std::vector<uint64_t> turns_;            // this frame's, in start order
+    uint64_t nextRoutineOrder_ = 0;
+    size_t routineHoles_ = 0;
+    // Set when a routine's component may have gone or switched off unnoticed.
+    bool lookAtEveryRoutine_ = false;
     std::vector<Running> running_;  // routines being resumed, innermost last
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
@@ -141,6 +163,8 @@ private:
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;
+    // The earliest due time of the delayed and repeating calls and the delayed destroys.
+    double nextScheduled_ = std::numeric_limits<double>::infinity();
     size_t listHoles_[5] = {};
 };
 

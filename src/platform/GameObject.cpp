@@ -16,6 +16,8 @@ void GameObject::SendMessage(std::string_view method, const Value& arg) const {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
+    // Mostly asked for a tag that no object carries yet (the player before a run).
+    if (GameObjectTag::Carriers(tag) == 0) return nullptr;
     for (Scene* s : Engine::Get().LiveScenes())
         for (const auto& obj : s->Objects())
             if (obj->activeInHierarchy_ && obj->tag == tag && !obj->IsDestroyPending()) return obj.get();
@@ -24,6 +26,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
+    if (GameObjectTag::Carriers(tag) == 0) return out;
     for (Scene* s : Engine::Get().LiveScenes())
         for (const auto& obj : s->Objects())
             if (obj->activeInHierarchy_ && obj->tag == tag && !obj->IsDestroyPending()) out.push_back(obj.get());

@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/ObjectMemory.h"
+#include "platform/GameObjectTag.h"
 #include "platform/Value.h"
 
 class Scene;
@@ -15,7 +16,7 @@ class Transform;
 
 class GameObject : public Object {
 public:
-    std::string tag = "Untagged";
+    GameObjectTag tag;
     int layer = 0;
 
     GameObject() = default;
@@ -58,6 +59,8 @@ private:
     GameObject(const GameObject& original)
         : Object(original), tag(original.tag), layer(original.layer), activeSelf_(original.activeSelf_) {}
     Component* AddComponentOfType(const TypeInfo& type);
+    // This object's and its subtree's components of the type, depth first, into one list.
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     // Every component's turn reads its object's activity and transform, lookups the component
     // list: side by side, they mostly share a line.
     bool activeSelf_ = true;
@@ -118,14 +121,16 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
+    CollectInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
         if (T* t = ComponentQuery::As<T>(c.get())) out.push_back(t);
-    for (Transform* child : transform_->children()) {
-        auto more = child->gameObject->GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), more.begin(), more.end());
-    }
-    return out;
+    for (Transform* child : transform_->children()) child->gameObject->CollectInChildren(out, includeInactive);
 }
 
 template <class T>

@@ -78,7 +78,8 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
     proxies_.push_back(p);
     boxes_.push_back(Fattened(aabbMin, aabbMax));
     given_.push_back({{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}});
-    touched_.push_back(1);
+    touched_.push_back(kNew);
+    last_.push_back(boxes_.back());
     changed_ = true;
     return p;
 }
@@ -91,11 +92,13 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     boxes_[p->slot] = boxes_.back();
     given_[p->slot] = given_.back();
     touched_[p->slot] = touched_.back();
+    last_[p->slot] = last_.back();
     last->slot = p->slot;
     proxies_.pop_back();
     boxes_.pop_back();
     given_.pop_back();
     touched_.pop_back();
+    last_.pop_back();
     freed_.push_back(p);
     changed_ = true;
 }
@@ -111,8 +114,11 @@ void PhysicsBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     const Box b = Fattened(aabbMin, aabbMax);
     Box& old = boxes_[slot];
     if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
+    if (touched_[slot] == kStill) {
+        last_[slot] = old;
+        touched_[slot] = kMoved;
+    }
     old = b;
-    touched_[slot] = 1;
     changed_ = true;
 }
 
@@ -142,7 +148,7 @@ void PhysicsBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         Place();
         FindPairs();
     }
-    std::fill(touched_.begin(), touched_.end(), 0);
+    std::fill(touched_.begin(), touched_.end(), kStill);
 }
 
 void PhysicsBroadphase::PairEvery() {
@@ -151,18 +157,26 @@ void PhysicsBroadphase::PairEvery() {
     touchedSlots_.clear();
     for (uint32_t i = 0; i < touched_.size(); ++i)
         if (touched_[i]) touchedSlots_.push_back(i);
-    auto test = [&](size_t i, size_t j) {
-        if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
-    };
     size_t after = 0;  // the first touched slot past i
     for (size_t i = 0; i < proxies_.size(); ++i) {
         while (after < touchedSlots_.size() && touchedSlots_[after] <= i) ++after;
         if (touched_[i]) {
-            for (size_t j = i + 1; j < proxies_.size(); ++j) test(i, j);
+            for (size_t j = i + 1; j < proxies_.size(); ++j)
+                if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
         } else {
-            for (size_t k = after; k < touchedSlots_.size(); ++k) test(i, touchedSlots_[k]);
+            for (size_t k = after; k < touchedSlots_.size(); ++k)
+                if (Overlap(boxes_[i], boxes_[touchedSlots_[k]])) Pair(i, touchedSlots_[k]);
         }
     }
+}
+
+void PhysicsBroadphase::Pair(size_t i, size_t j) {
+    // The cache holds every pair whose boxes overlapped at the last pass and still do: adding one
+    // again would only find it.
+    if (touched_[i] != kNew && touched_[j] != kNew &&
+        Overlap(touched_[i] == kMoved ? last_[i] : boxes_[i], touched_[j] == kMoved ? last_[j] : boxes_[j]))
+        return;
+    cache_->addOverlappingPair(proxies_[i], proxies_[j]);
 }
 
 int32_t PhysicsBroadphase::Cell(float v, int axis) const {
@@ -251,7 +265,7 @@ void PhysicsBroadphase::FindPairs() {
                     const CellRange& rj = ranges_[j];
                     // Boxes sharing several cells pair in the first of them only.
                     if (std::max(ri.x0, rj.x0) != x || std::max(ri.z0, rj.z0) != z) continue;
-                    if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+                    if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
                 }
             }
         }
@@ -259,7 +273,7 @@ void PhysicsBroadphase::FindPairs() {
     for (const uint32_t i : loose_)
         for (uint32_t j = 0; j < proxies_.size(); ++j) {
             if (j == i || spots_[j] == Spot::None || (spots_[j] == Spot::Loose && j < i)) continue;
-            if (Overlap(boxes_[i], boxes_[j])) cache_->addOverlappingPair(proxies_[i], proxies_[j]);
+            if (Overlap(boxes_[i], boxes_[j])) Pair(i, j);
         }
 }
 

@@ -74,6 +74,8 @@ private:
     void FindPairs();
     // A box that is not a number overlaps nothing, so every pair can be tested as it is.
     void PairEvery();
+    // Adds the pair of two slots whose boxes overlap, when the cache does not hold it yet.
+    void Pair(size_t i, size_t j);
     int32_t Cell(float v, int axis) const;
 
     // A proxy from the blocks, a freed one first.
@@ -88,8 +90,11 @@ private:
     std::vector<Proxy*> freed_;
     std::vector<Box> boxes_;  // by slot
     std::vector<Box> given_;  // by slot, as handed in
-    // By slot: new or its box changed since the pairs were last brought up to the boxes.
+    // By slot: how the box stands against the one the pairs were last brought up to, and that box
+    // while it moved.
+    static constexpr uint8_t kStill = 0, kMoved = 1, kNew = 2;
     std::vector<uint8_t> touched_;
+    std::vector<Box> last_;
     std::vector<uint32_t> touchedSlots_;  // scratch of PairEvery
     bool changed_ = false;
     // As Bullet's tree numbers its proxies: the pair cache orders each pair by these.

@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsBroadphase.h"
+#include "platform/PhysicsDispatcher.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -78,11 +79,10 @@ bool Level(const btMatrix3x3& basis, const btVector3& normal) {
 }
 
 // Products with zeros of a finite basis are zeros; with an infinity or not a number they are not.
+// A finite sum has only finite terms (one that overflows just takes the long way).
 bool Finite(const btMatrix3x3& basis) {
-    bool finite = true;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) finite &= std::isfinite(basis[r][c]);
-    return finite;
+    return std::isfinite(basis[0].x() + basis[0].y() + basis[0].z() + basis[1].x() + basis[1].y() + basis[1].z() +
+                         basis[2].x() + basis[2].y() + basis[2].z());
 }
 
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
@@ -137,7 +137,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
       broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
 
@@ -549,22 +549,25 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    // The volume's own tests first: most candidates are missed, and their objects need no look. The
-    // origin rule only matters for a hit.
-    auto visit = [&](Collider& c, const Collider::Volume& v) {
-        float distance;
-        Vector3 normal;
-        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || v.Contains(origin) || !InMask(c, layerMask))
-            return;
+    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    auto consider = [&](Collider& c, float distance, Vector3 normal) {
+        if (!InMask(c, layerMask)) return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
         bestNormal = normal;
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
-        visit(*colliders_[i], v);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
+        float distance;
+        Vector3 normal;
+        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) visit(*plane, plane->synced_);
+    for (Collider* plane : planes_) {
+        const Collider::Volume& v = plane->synced_;
+        float distance;
+        Vector3 normal;
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+    }
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -576,16 +579,20 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c, const Collider::Volume& v) {
+    auto consider = [&](Collider& c, float distance, Vector3 normal) {
+        if (InMask(c, layerMask)) hits.push_back(MakeHit(c, origin, unit, distance, normal));
+    };
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin) && InMask(c, layerMask))
-            hits.push_back(MakeHit(c, origin, unit, distance, normal));
-    };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
-        visit(*colliders_[i], v);
+        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) visit(*plane, plane->synced_);
+    for (Collider* plane : planes_) {
+        const Collider::Volume& v = plane->synced_;
+        float distance;
+        Vector3 normal;
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+    }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -601,7 +608,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
         if (v.OverlapsSphere(center, radius) && InMask(c, layerMask)) found.push_back(&c);
     };
     Grid().VisitBox(center - Vector3(radius + kCullSlack), center + Vector3(radius + kCullSlack),
-                    [&](uint32_t i, const Collider::Volume& v) { visit(*colliders_[i], v); });
+                    [&](uint32_t i, const Collider::RayTarget& t) { visit(*colliders_[i], t.volume); });
     for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +198,56 @@ TEST_F(FrameTest, LookupsByTagSeeActiveObjectsOnly) {
     EXPECT_EQ(a->transform()->Find("Missing/Child"), nullptr);
 }
 
+// Every way a tag changes hands, each followed by the lookups against a look at every object.
+TEST_F(FrameTest, LookupsByTagFollowEveryTagChange) {
+    const auto seen = [](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (Scene* s : Engine::Get().LiveScenes())
+            for (const auto& obj : s->Objects())
+                if (obj->activeInHierarchy() && obj->tag.str() == tag && !obj->IsDestroyPending()) out.push_back(obj.get());
+        return out;
+    };
+    const auto carried = [](std::string_view tag) {
+        size_t n = 0;
+        for (Scene* s : {&Engine::Get().ActiveScene(), &Engine::Get().PersistentScene(), &Engine::Get().TemplateScene()})
+            for (const auto& obj : s->Objects()) n += obj->tag == tag;
+        return n;
+    };
+    GameObject* tmpl = Engine::Get().TemplateScene().CreateObject("Template");
+    GameObject* a = Make("A");
+    GameObject* b = Make("B");
+    GameObject* copy = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"nothing carries it", [] {}},
+        {"only a template carries it", [&] { tmpl->tag = "Player"; }},
+        {"a later object takes it", [&] { b->tag = "Player"; }},
+        {"an earlier one takes it too", [&] { a->tag = "Player"; }},
+        {"a copy of the template carries it", [&] { copy = Instantiate(tmpl); }},
+        {"the earlier one gives it up", [&] { a->tag = "Untagged"; }},
+        {"the later one is switched off", [&] { b->SetActive(false); }},
+        {"the copy is kept across loads", [&] { DontDestroyOnLoad(copy); }},
+        {"the copy is being destroyed", [&] { Destroy(copy); }},
+        {"the copy is gone", [&] { Step(1); }},
+        {"one takes another's tag", [&] { a->tag = tmpl->tag; }},
+        {"the scene goes", [&] { NextScene(); }},
+        {"the template is retagged", [&] { tmpl->tag = "Respawn"; }},
+    };
+    for (const auto& [what, act] : steps) {
+        act();
+        for (const char* tag : {"Player", "Untagged", "Respawn", "Missing"}) {
+            const std::vector<GameObject*> expected = seen(tag);
+            EXPECT_EQ(GameObject::FindWithTag(tag), expected.empty() ? nullptr : expected.front()) << what << ", " << tag;
+            EXPECT_EQ(GameObject::FindGameObjectsWithTag(tag), expected) << what << ", " << tag;
+            // Untagged objects may live outside these scenes; the tagged ones are all this test's.
+            if (std::string_view(tag) != "Untagged") {
+                EXPECT_EQ(GameObjectTag::Carriers(tag), carried(tag)) << what << ", " << tag;
+            }
+        }
+    }
+    EXPECT_EQ(GameObjectTag::Carriers("Player"), 0u);
+    EXPECT_EQ(GameObjectTag::Carriers("Respawn"), 1u);
+}
+
 TEST_F(FrameTest, InstantiateRemapsReferencesIntoTheCopy) {
     Scene& store = Engine::Get().TemplateScene();
     GameObject* tmpl = store.CreateObject("Car");
@@ -293,6 +344,65 @@ public:
 };
 ZELVO_COMPONENT(Unruly);
 }  // namespace
+
+namespace {
+// Routines that note each step and, through a local, when their frame is freed.
+class Turns : public Component {
+public:
+    struct Note {
+        std::string name;
+        ~Note() { trace.push_back(name + ".freed@" + std::to_string(Time::frameCount)); }
+    };
+    static void Step(const std::string& name) { trace.push_back(name + "@" + std::to_string(Time::frameCount)); }
+    Turns* stops = nullptr;  // whose routines the second step stops
+    Routine Sleeps(std::string name, float first, float then) {
+        Note note{name};
+        Step(name);
+        co_await Seconds(first);
+        Step(name);
+        if (stops) stops->StopAllRoutines();
+        co_await Seconds(then);
+        Step(name);
+    }
+    // Waits for a frame, then starts a routine on its own component, which takes its first step at once.
+    Routine WaitsForFrame(std::string name, int frame) {
+        Note note{name};
+        Step(name);
+        co_await Until([frame] { return Time::frameCount >= frame; });
+        Step(name);
+        StartRoutine(Sleeps(name + "'", 0, 0));
+    }
+};
+ZELVO_COMPONENT(Turns);
+}  // namespace
+
+// Within a frame, routines take their turns in the order they started, whatever they wait on and
+// whenever they wake; one stopped or started during the turns is left out of them.
+TEST_F(FrameTest, RoutinesTakeTheirTurnsInStartOrder) {
+    GameObject* objects[4];
+    Turns* t[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i] = Make(std::string(1, static_cast<char>('A' + i)));
+        t[i] = objects[i]->AddComponent<Turns>();
+    }
+    t[0]->stops = t[3];
+    t[0]->StartRoutine(t[0]->Sleeps("a", 0.5f, 0.5f));
+    t[1]->StartRoutine(t[1]->WaitsForFrame("b", 29));
+    t[2]->StartRoutine(t[2]->Sleeps("c", 0.5f, 0.25f));   // wakes with a, started after it
+    t[3]->StartRoutine(t[3]->Sleeps("d", 0.49f, 0.25f));  // wakes first, in a's frame
+    Step(36);
+    Destroy(objects[2]);  // c sleeps until frame 44; its frame goes once its component has
+    Step(4);
+    objects[0]->SetActive(false);
+    objects[0]->SetActive(true);
+    t[0]->StartRoutine(t[0]->Sleeps("a2", 0.1f, 0));
+    Step(10);
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "a@0", "b@0", "c@0", "d@0",                                  // the starts
+                         "a@29", "d.freed@29", "b@29", "b'@29", "b.freed@29", "c@29",  // one frame's turns
+                         "b'@30", "b'@31", "b'.freed@31", "c.freed@37",                // the start's, c's end
+                         "a.freed@40", "a2@40", "a2@45", "a2@46", "a2.freed@46"}));    // a switched off
+}
 
 TEST_F(FrameTest, StopAllRoutinesFromInsideOneOfThemEndsItAfterItsStep) {
     auto* u = Make("A")->AddComponent<Unruly>();

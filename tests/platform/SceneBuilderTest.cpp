@@ -118,7 +118,7 @@ TEST_F(SceneBuilderTest, NodesExtendingOneChainEachGetTheirOwnMerge) {
 namespace {
 // An object tree as text: what a load gave, to compare one load with another.
 std::string Describe(const GameObject& g) {
-    std::string out = g.name + "[" + g.tag + " " + std::to_string(g.layer) + (g.activeSelf() ? "" : " off");
+    std::string out = g.name + "[" + g.tag.str() + " " + std::to_string(g.layer) + (g.activeSelf() ? "" : " off");
     const Vector3 p = g.transform()->localPosition;
     out += " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
     for (const auto& c : g.Components()) {
