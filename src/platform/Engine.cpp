@@ -23,6 +23,22 @@ std::unique_ptr<Engine>& Instance() {
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kMaxDelta = 1.0f / 3.0f;
 constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Depth first from top, children in order: the order its callbacks go in. Nothing the walk visits
+// runs game code, so one stack serves every walk.
+template <class Visit>
+void EachInTree(GameObject& top, Visit visit) {
+    static std::vector<GameObject*> open;
+    const size_t base = open.size();
+    open.push_back(&top);
+    while (open.size() > base) {
+        GameObject* o = open.back();
+        open.pop_back();
+        visit(*o);
+        const auto& children = o->transform()->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) open.push_back((*it)->gameObject);
+    }
+}
 }  // namespace
 
 Engine::Engine()
@@ -486,12 +502,10 @@ void Engine::Destroy(Object* target, float delay) {
     if (target->destroyPending_) return;
     if (auto* g = dynamic_cast<GameObject*>(target)) {
         if (g->scene_ && !g->scene_->live()) return;  // templates are never destroyed
-        std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        EachInTree(*g, [&](GameObject& o) {
             if (!o.destroyPending_) dyingObjects_.push_back(&o);
             o.destroyPending_ = true;
-            for (Transform* c : o.transform()->children()) mark(*c->gameObject);
-        };
-        mark(*g);
+        });
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (dynamic_cast<Transform*>(c)) return;  // a transform goes only with its object
         c->destroyPending_ = true;
@@ -501,11 +515,7 @@ void Engine::Destroy(Object* target, float delay) {
 
 void Engine::RetireTree(GameObject& obj) {
     std::vector<GameObject*> subtree;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        subtree.push_back(&o);
-        for (Transform* c : o.transform()->children()) collect(*c->gameObject);
-    };
-    collect(obj);
+    EachInTree(obj, [&](GameObject& o) { subtree.push_back(&o); });
     for (GameObject* o : subtree)
         for (size_t k = 0; k < o->components_.size(); ++k) Retire(*o->components_[k]);
     if (Transform* p = obj.transform()->parent()) {
@@ -552,11 +562,7 @@ void Engine::JoinRootScene(GameObject& obj) {
 
 void Engine::MoveTree(GameObject& top, Scene& to) {
     std::vector<GameObject*> subtree;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        subtree.push_back(&o);
-        for (Transform* c : o.transform()->children()) collect(*c->gameObject);
-    };
-    collect(top);
+    EachInTree(top, [&](GameObject& o) { subtree.push_back(&o); });
     for (GameObject* o : subtree) {
         Scene* from = o->scene_;
         if (from == &to || !from || !from->live()) continue;

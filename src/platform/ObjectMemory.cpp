@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
@@ -121,14 +122,14 @@ void Release(Block* b) {
     ReleaseSlab(s);
 }
 
-// Handles are all of one size; kept ones are reused, never given back.
+// Handles are all of one size; kept ones are reused, never given back. The spare ones are listed
+// side by side rather than linked through themselves: a copied tree takes several at once, and
+// taking a linked one waits for its line to arrive before the next can be found. Never destroyed,
+// so the runs stay reachable to the leak check at exit.
 constexpr std::size_t kHandleSize = 16;
-struct SpareHandle {
-    SpareHandle* next;
-};
-SpareHandle*& SpareHandles() {
-    static SpareHandle* list = nullptr;
-    return list;
+std::vector<void*>& SpareHandles() {
+    static auto* spares = new std::vector<void*>;
+    return *spares;
 }
 
 }  // namespace
@@ -147,19 +148,19 @@ void Free(void* p) {
 }
 
 void* AllocateHandle() {
-    SpareHandle*& list = SpareHandles();
-    if (!list) {
-        // A run of handles at a time; they stay with the free list for good.
+    std::vector<void*>& spares = SpareHandles();
+    if (spares.empty()) {
+        // A run of handles at a time; they stay with the spares for good.
         constexpr int kRun = 256;
         char* run = static_cast<char*>(::operator new(kRun * kHandleSize));
-        for (int i = 0; i < kRun; ++i) list = new (run + i * kHandleSize) SpareHandle{list};
+        for (int i = 0; i < kRun; ++i) spares.push_back(run + i * kHandleSize);
     }
-    SpareHandle* h = list;
-    list = h->next;
+    void* h = spares.back();
+    spares.pop_back();
     return h;
 }
 
-void FreeHandle(void* p) { SpareHandles() = new (p) SpareHandle{SpareHandles()}; }
+void FreeHandle(void* p) { SpareHandles().push_back(p); }
 
 Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {
