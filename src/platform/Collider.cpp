@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/PhysicsWorld.h"
 #include "platform/Transform.h"
@@ -132,6 +133,13 @@ bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxD
 
 Collider::RayTarget::RayTarget(const Volume& v) : volume(v), toLocal(glm::inverse(v.rotation)) {
     if (v.kind == Volume::Kind::Plane) up = v.rotation * kUp;
+}
+
+void Collider::RayTarget::Follow(const Volume& v) {
+    const bool turned = std::memcmp(&v.rotation, &volume.rotation, sizeof v.rotation) != 0;
+    volume = v;
+    if (turned) toLocal = glm::inverse(v.rotation);
+    up = v.kind == Volume::Kind::Plane ? v.rotation * kUp : kUp;
 }
 
 bool Collider::RayTarget::RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,

@@ -44,6 +44,8 @@ public:
 
         RayTarget() = default;
         explicit RayTarget(const Volume& v);
+        // Becomes RayTarget(v), working out again only what depends on a turn that changed.
+        void Follow(const Volume& v);
         // volume.Raycast, except that a volume holding the origin (Contains) is never hit.
         bool RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                 Vector3& normal) const;

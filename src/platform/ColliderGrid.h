@@ -27,10 +27,12 @@ public:
     void Rebuild(size_t count, VolumeOf volumeOf) {
         // The volumes lie scattered over the heap: each is asked for a few turns ahead.
         constexpr size_t kAhead = 8;
+        const size_t kept = std::min(count, targets_.size());
         targets_.resize(count);
+        reach_.resize(count);
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
-            targets_[i] = Collider::RayTarget(volumeOf(i));
+            Take(i, volumeOf(i), i < kept);
         }
         FillCells();
     }
@@ -107,8 +109,13 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
+    // The item's volume from now on. Most volumes keep their turn and size from one rebuild to the next,
+    // and with them what is worked out from those alone (kept: the item had a volume before).
+    void Take(size_t item, const Collider::Volume& v, bool kept);
     // Puts the items' volumes into the cells.
     void FillCells();
+    // reach: the volume's box's half sizes along the world's axes.
+    static Place PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown);
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
     // Starts a query: every item may be reported again.
@@ -144,6 +151,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Entry> wide_;
     std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
+    std::vector<Vector3> reach_;                // per item, of targets_
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
