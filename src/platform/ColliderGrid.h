@@ -131,7 +131,6 @@ private:
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
     // The same cells without the marks: each item at its first cell in the range, and none that moved.
-    // Their rows' entries are asked for first, so their loads overlap.
     template <class Accept, class Visit>
     void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
@@ -209,14 +208,7 @@ void ColliderGrid::VisitCells(CellRange r, Accept& accept, Visit& visit) {
 
 template <class Accept, class Visit>
 void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
-    constexpr size_t kLine = 64;
     const size_t nx = static_cast<size_t>(nx_);
-    for (int32_t z = r.z0; z <= r.z1; ++z) {
-        const size_t row = static_cast<size_t>(z) * nx;
-        const char* from = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x0]);
-        const char* to = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x1 + 1]);
-        for (const char* p = from; p < to; p += kLine) __builtin_prefetch(p);
-    }
     for (int32_t z = r.z0; z <= r.z1; ++z) {
         const size_t row = static_cast<size_t>(z) * nx;
         const bool firstRow = z == r.z0;
