@@ -590,6 +590,8 @@ void Engine::EachListOf(const Component& c, F f) {
 }
 
 void Engine::Register(Component& c) {
+    // Most parts of a copied tree (meshes, transforms) take part in no per-frame list.
+    if (!(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus))) return;
     EachListOf(c, [&](std::vector<Component*>& list, int k) {
         c.listSlots_[k] = static_cast<uint32_t>(list.size());
         list.push_back(&c);
@@ -637,6 +639,7 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     // The children as they were before any callback ran, on one stack shared by the nested calls.
     const auto& children = obj.transform()->children();
     const size_t base = activating_.size(), count = children.size();
+    if (count == 0) return;
     activating_.insert(activating_.end(), children.begin(), children.end());
     for (size_t i = 0; i < count && !superseded(); ++i) ActivateTree(*activating_[base + i]->gameObject, active);
     activating_.resize(base);
