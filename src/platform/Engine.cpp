@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/AppFocus.h"
@@ -42,6 +43,7 @@ void Engine::Shutdown() {
     // Components may still reach the engine from OnDestroy, so this runs while it is current.
     ClearScene(*active_);
     ClearScene(*persistent_);
+    if (!templates_->objects_.empty()) Scene::Departed();
     templates_->objects_.clear();
     // Routines still waiting hold coroutine frames of their own.
     for (auto& r : routines_)
@@ -211,8 +213,14 @@ void Engine::RunScheduled() {
         }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
     nextScheduled_ = kNever;
-    for (const Invocation& inv : invokes_) nextScheduled_ = std::min(nextScheduled_, inv.due);
-    for (const DelayedDestroy& d : delayedDestroys_) nextScheduled_ = std::min(nextScheduled_, d.due);
+    for (const Invocation& inv : invokes_) NoteScheduled(inv.due);
+    for (const DelayedDestroy& d : delayedDestroys_) NoteScheduled(d.due);
+}
+
+void Engine::NoteScheduled(double due) {
+    // A due time that compares false with every time (NaN) is taken by every pass, as before.
+    if (std::isnan(due)) nextScheduled_ = -kNever;
+    else nextScheduled_ = std::min(nextScheduled_, due);
 }
 
 namespace {
@@ -300,7 +308,8 @@ void Engine::RunEveryRoutine() {
 void Engine::FileRoutine(const RunningRoutine& r) {
     const Routine::Wait& wait = r.handle.promise().wait;
     const int clock = wait.kind == Routine::Wait::Kind::ScaledTime ? 0 : wait.kind == Routine::Wait::Kind::RealTime ? 1 : -1;
-    if (clock < 0) {
+    // A wake time that compares false with every time (NaN) would upset the heap: asked every frame instead.
+    if (clock < 0 || std::isnan(wait.until)) {
         polled_.insert(std::upper_bound(polled_.begin(), polled_.end(), r.order), r.order);
         return;
     }
@@ -390,10 +399,11 @@ void Engine::RemoveDyingObjects() {
     for (int k = 0; k < 2; ++k) {
         auto& objects = scenes[k]->objects_;
         if (lost[k]) {
-            std::erase_if(objects, [](const auto& o) { return o->destroyPending_; });
+            if (std::erase_if(objects, [](const auto& o) { return o->destroyPending_; })) Scene::Departed();
             continue;
         }
         if (places[k].empty()) continue;
+        Scene::Departed();
         std::sort(places[k].begin(), places[k].end());
         size_t out = places[k].front(), next = 0;
         for (size_t i = out; i < objects.size(); ++i) {
@@ -454,6 +464,7 @@ void Engine::ClearScene(Scene& scene) {
     });
     std::erase_if(dyingObjects_, [&](GameObject* g) { return g->scene_ == &scene; });
     CompactLists();
+    if (!scene.objects_.empty()) Scene::Departed();
     scene.objects_.clear();
 }
 
@@ -477,7 +488,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
-        nextScheduled_ = std::min(nextScheduled_, delayedDestroys_.back().due);
+        NoteScheduled(delayedDestroys_.back().due);
         return;
     }
     if (target->destroyPending_) return;
@@ -563,6 +574,7 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
         to.Take(std::move(*it));
         from->objects_.erase(it);
         ++from->shapeEdits_;
+        Scene::Departed();
     }
 }
 
@@ -578,6 +590,8 @@ void Engine::EachListOf(const Component& c, F f) {
 }
 
 void Engine::Register(Component& c) {
+    // Most parts of a copied tree (meshes, transforms) take part in no per-frame list.
+    if (!(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus))) return;
     EachListOf(c, [&](std::vector<Component*>& list, int k) {
         c.listSlots_[k] = static_cast<uint32_t>(list.size());
         list.push_back(&c);
@@ -625,6 +639,7 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     // The children as they were before any callback ran, on one stack shared by the nested calls.
     const auto& children = obj.transform()->children();
     const size_t base = activating_.size(), count = children.size();
+    if (count == 0) return;
     activating_.insert(activating_.end(), children.begin(), children.end());
     for (size_t i = 0; i < count && !superseded(); ++i) ActivateTree(*activating_[base + i]->gameObject, active);
     activating_.resize(base);
@@ -690,7 +705,7 @@ void Engine::StopRoutines(const Component& owner) {
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
     invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
-    nextScheduled_ = std::min(nextScheduled_, invokes_.back().due);
+    NoteScheduled(invokes_.back().due);
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {
