@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/AppFocus.h"
@@ -228,8 +229,14 @@ void Engine::RunScheduled() {
         }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
     nextScheduled_ = kNever;
-    for (const Invocation& inv : invokes_) nextScheduled_ = std::min(nextScheduled_, inv.due);
-    for (const DelayedDestroy& d : delayedDestroys_) nextScheduled_ = std::min(nextScheduled_, d.due);
+    for (const Invocation& inv : invokes_) NoteScheduled(inv.due);
+    for (const DelayedDestroy& d : delayedDestroys_) NoteScheduled(d.due);
+}
+
+void Engine::NoteScheduled(double due) {
+    // A due time that compares false with every time (NaN) is taken by every pass, as before.
+    if (std::isnan(due)) nextScheduled_ = -kNever;
+    else nextScheduled_ = std::min(nextScheduled_, due);
 }
 
 namespace {
@@ -317,7 +324,8 @@ void Engine::RunEveryRoutine() {
 void Engine::FileRoutine(const RunningRoutine& r) {
     const Routine::Wait& wait = r.handle.promise().wait;
     const int clock = wait.kind == Routine::Wait::Kind::ScaledTime ? 0 : wait.kind == Routine::Wait::Kind::RealTime ? 1 : -1;
-    if (clock < 0) {
+    // A wake time that compares false with every time (NaN) would upset the heap: asked every frame instead.
+    if (clock < 0 || std::isnan(wait.until)) {
         polled_.insert(std::upper_bound(polled_.begin(), polled_.end(), r.order), r.order);
         return;
     }
@@ -496,7 +504,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
-        nextScheduled_ = std::min(nextScheduled_, delayedDestroys_.back().due);
+        NoteScheduled(delayedDestroys_.back().due);
         return;
     }
     if (target->destroyPending_) return;
@@ -703,7 +711,7 @@ void Engine::StopRoutines(const Component& owner) {
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
     invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
-    nextScheduled_ = std::min(nextScheduled_, invokes_.back().due);
+    NoteScheduled(invokes_.back().due);
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {
