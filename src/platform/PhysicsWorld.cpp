@@ -542,12 +542,10 @@ ColliderGrid& PhysicsWorld::Grid() {
     return grid_;
 }
 
-const std::vector<Collider::RayTarget>& PhysicsWorld::PlaneTargets() {
-    if (planeTargetsEpoch_ == planeEpoch_) return planeTargets_;
+void PhysicsWorld::MakePlaneTargets() {
     planeTargetsEpoch_ = planeEpoch_;
     planeTargets_.clear();
     for (const Collider* plane : planes_) planeTargets_.emplace_back(plane->synced_);
-    return planeTargets_;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
