@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -26,16 +27,10 @@ void Renderer::Render(int width, int height) {
     ui_.Prepare();
     scene_.BeginFrame();
     Camera* main = Camera::main();
-    SceneRenderer::View view;
-    if (main) {
-        scene_.Render(*main, width, height, false, view, stats_);
-        particles_.Render(view, stats_);
-        ui_.RenderWorld(width, height, stats_);
-    }
-    // The main view's walk found the cameras; without it they are looked up.
+    // The walk for the main view finds the cameras; without one they are looked up.
     std::vector<Camera*> found;
-    const std::vector<Camera*>* cameras = scene_.cameras();
-    if (!main || !cameras) {
+    const std::vector<Camera*>* cameras = main ? &scene_.Cameras() : nullptr;
+    if (!cameras) {
         found = FindObjectsOfType<Camera>();
         cameras = &found;
     }
@@ -43,6 +38,22 @@ void Renderer::Render(int width, int height) {
     for (Camera* c : *cameras)
         if (c != main && c->enabled() && IsInset(*c)) insets_.push_back(c);
     std::stable_sort(insets_.begin(), insets_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    SceneRenderer::View view;
+    if (main) {
+        // An inset paints over all of its framed rectangle: the main view need not shade what lies
+        // under it.
+        scene_.covered.clear();
+        for (const Camera* c : insets_) {
+            if (!coverInsets) break;
+            std::array<int, 4> rect{};
+            SceneRenderer::ViewportOf(*c, width, height, rect.data());
+            scene_.covered.push_back(rect);
+        }
+        scene_.Render(*main, width, height, false, view, stats_);
+        scene_.covered.clear();
+        particles_.Render(view, stats_);
+        ui_.RenderWorld(width, height, stats_);
+    }
     for (Camera* c : insets_) {
         SceneRenderer::View inset;
         scene_.Render(*c, width, height, true, inset, stats_);

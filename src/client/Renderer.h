@@ -12,6 +12,9 @@
 // GL context.
 class Renderer {
 public:
+    // Off shades the main view under the insets as well: the look the covered frame must match.
+    bool coverInsets = true;
+
     bool Init();
     const std::string& error() const { return error_; }
     // Moves the particles; once per engine tick, with its scaled delta.

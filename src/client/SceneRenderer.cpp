@@ -415,7 +415,9 @@ void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& wo
     // Tilted under 15 degrees (a car in a turn), a group's sides show from above as slivers of at most a
     // quarter of their height: under a pixel on a map.
     if (fromAbove_ && world[1].y > 0.966f * glm::length(Vector3(world[1]))) level += MergedMeshCache::kLevels;
-    entry.batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}});
+    // The merged shader takes its materials from the vertices: params.w keeps the depth, for the
+    // front-to-back order.
+    entry.batches[level].push_back({world, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, depth}});
 }
 
 void SceneRenderer::AddToFootprint(RootShadow& rs, Vector3 centre, Vector3 x, Vector3 z) {
@@ -503,6 +505,11 @@ void SceneRenderer::DrawBatch(const MeshLibrary::Gpu& mesh, unsigned texture, Pr
 
 void SceneRenderer::BeginFrame() { walked_ = false; }
 
+const std::vector<Camera*>& SceneRenderer::Cameras() {
+    if (!walked_) Walk();
+    return cameras_;
+}
+
 void SceneRenderer::Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats) {
     ViewportOf(camera, width, height, view.viewport);
     const int* vp = view.viewport;
@@ -531,6 +538,14 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     const Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(camera.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    // Depth 0 there fails every fragment but one on the near plane itself, before it is shaded.
+    glClearDepth(0);
+    for (const std::array<int, 4>& r : covered) {
+        glScissor(r[0], r[1], r[2], r[3]);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -566,9 +581,13 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glFrontFace(GL_CW);
     const unsigned white = textures_.Get("");
     static_assert(std::tuple_size_v<decltype(stats.merged)> == MergedMeshCache::kVariants);
-    for (MergedMeshCache::Entry* e : merged_.entries())
-        for (int variant = 0; variant < MergedMeshCache::kVariants; ++variant)
+    // Near to far, levels across groups and instances within each: llvmpipe skips shading the
+    // fragments the depth test already hides.
+    for (int variant = 0; variant < MergedMeshCache::kVariants; ++variant)
+        for (MergedMeshCache::Entry* e : merged_.entries())
             if (!e->batches[variant].empty()) {
+                std::sort(e->batches[variant].begin(), e->batches[variant].end(),
+                          [](const Instance& a, const Instance& b) { return a.params.w < b.params.w; });
                 const MergedMeshCache::Variant& meshes = merged_.Level(*e, variant);
                 const std::vector<Instance>& items = e->batches[variant];
                 if (meshes.flat.indexCount) DrawBatch(meshes.flat, white, MergedFlat, items, stats);

@@ -38,6 +38,9 @@ public:
     bool mergeLeaves = true;
     // Off draws a view straight down with every face: the look its meshes' tops must match.
     bool topsFromAbove = true;
+    // Pixel rectangles (x, y, width, height) that a later view paints over in full: the next view
+    // drawn marks them near in depth, so that nothing of it is shaded there.
+    std::vector<std::array<int, 4>> covered;
 
     SceneRenderer() = default;
     ~SceneRenderer();
@@ -50,8 +53,8 @@ public:
     // Draws into the camera's viewport of a framebuffer of the given size; fills view.
     void Render(const Camera& camera, int width, int height, bool frame, View& view, RenderStats& stats);
 
-    // The cameras of the live objects as this frame's walk found them; nullptr before it walked.
-    const std::vector<Camera*>* cameras() const { return walked_ ? &cameras_ : nullptr; }
+    // The cameras of the live objects, as this frame's walk finds them (it walks if it has not).
+    const std::vector<Camera*>& Cameras();
 
     // The pixel rectangle of a camera's normalised viewport.
     static void ViewportOf(const Camera& camera, int width, int height, int out[4]);

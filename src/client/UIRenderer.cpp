@@ -29,9 +29,11 @@ layout(location = 3) in vec4 aAtlas;
 layout(location = 4) in vec4 aParams;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec4 vColor;
-out vec4 vAtlas;
-out vec4 vParams;
+// The same for every corner of a quad or fan: not interpolated, which spares llvmpipe's setup of
+// each triangle their gradients.
+flat out vec4 vColor;
+flat out vec4 vAtlas;
+flat out vec4 vParams;
 void main() {
     vLocal = aLocal;
     vColor = aColor;
@@ -43,9 +45,9 @@ void main() {
 
 const char* kFragment = R"(
 in vec2 vLocal;
-in vec4 vColor;
-in vec4 vAtlas;
-in vec4 vParams;
+flat in vec4 vColor;
+flat in vec4 vAtlas;
+flat in vec4 vParams;
 uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 layout(location = 0) out vec4 fragColor;

@@ -1,6 +1,7 @@
 #include "game/ZelvoCar.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "economy/PrefKeys.h"
 #include "game/ZelvoGameController.h"
@@ -83,11 +84,28 @@ namespace {
 const Vector3 kUp(0, 1, 0);
 const Color kBlack(0, 0, 0, 1);
 
-// Unsigned angle in degrees; 0 when either vector is too short to have a direction.
-float AngleBetween(Vector3 a, Vector3 b) {
+// The cosine of the unsigned angle between two vectors, clamped; false when either is too short
+// to have a direction.
+bool CosBetween(Vector3 a, Vector3 b, float& cos) {
     const float la = glm::length(a), lb = glm::length(b);
-    if (la < 1e-15f || lb < 1e-15f) return 0;
-    return std::acos(Mathf::Clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    if (la < 1e-15f || lb < 1e-15f) return false;
+    cos = Mathf::Clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
+    return true;
+}
+
+// The chase test's margin in degrees. acosf is within 1 ulp (the C library's documented bound);
+// with the rounding of the product by Rad2Deg the angle in degrees is within 1e-4 of the true one,
+// so a cosine that puts the true angle 0.01 degrees past the limit decides the test alone.
+constexpr double kChaseMargin = 0.01;
+
+// Float bounds on the safe side of a cosine: the largest float below it, the smallest above it.
+float FloatBelow(double v) {
+    const float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -2.0f) : f;
+}
+float FloatAbove(double v) {
+    const float f = static_cast<float>(v);
+    return f < v ? std::nextafter(f, 2.0f) : f;
 }
 
 // A timer display: "Full" shows the fraction left, "Text" the seconds left; its animation keeps running.
@@ -168,7 +186,10 @@ void ZelvoCar::Prefetch() const {
     // Headless, a living car's bar is not turned.
     if (!Application::isBatchMode || health <= 0) healthBar.Prefetch();
     animator_.Prefetch();
-    if (hurtDelayCount > 0) flashRenderer_.Prefetch();
+    if (hurtDelayCount > 0) {
+        flashRenderer_.Prefetch();
+        __builtin_prefetch(&hurtFlashColor);
+    }
 }
 
 void ZelvoCar::Update() {
@@ -211,8 +232,26 @@ float ZelvoCar::PursuitSteering() {
         if (FeelerTouches(position + kUp * 0.2f - side, forward)) return 1;
     }
     const Vector3 d = targetPosition - position;
-    if (AngleBetween(forward, d) > chaseAngle) return ChaseAngle(forward, d, kUp);
+    if (BeyondChaseAngle(forward, d)) return ChaseAngle(forward, d, kUp);
     return 0;
+}
+
+bool ZelvoCar::BeyondChaseAngle(Vector3 forward, Vector3 toTarget) {
+    float c = 0;
+    // A vector without a direction makes the angle 0.
+    if (!CosBetween(forward, toTarget, c)) return 0 > chaseAngle;
+    if (!chaseLimitsSet_ || std::memcmp(&chaseLimitsFor_, &chaseAngle, sizeof chaseAngle) != 0) {
+        chaseLimitsSet_ = true;
+        chaseLimitsFor_ = chaseAngle;
+        const double k = chaseAngle;
+        const bool usable = k >= kChaseMargin && k <= 180 - kChaseMargin;
+        constexpr double kDeg = 3.14159265358979323846 / 180;
+        wideBelow_ = usable ? FloatBelow(std::cos((k + kChaseMargin) * kDeg)) : -2.0f;
+        narrowAbove_ = usable ? FloatAbove(std::cos((k - kChaseMargin) * kDeg)) : 2.0f;
+    }
+    if (c < wideBelow_) return true;
+    if (c > narrowAbove_) return false;
+    return std::acos(c) * Mathf::Rad2Deg > chaseAngle;
 }
 
 bool ZelvoCar::FeelerTouches(Vector3 origin, Vector3 forward) const {

@@ -20,12 +20,22 @@ private:
     // What a pursuer's frame reads comes first, within the first lines the frame asks for ahead of
     // each component's turn: with ten thousand cars a field further down costs a trip to memory.
     bool partsFound_ = false;
+    // Cosines beyond which the chase-angle test needs no arc cosine, for the chase angle (its bits)
+    // they were worked out for.
+    bool chaseLimitsSet_ = false;
+    float chaseLimitsFor_ = 0;
+    float wideBelow_ = -2;
+    float narrowAbove_ = 2;
+
+public:
+    float speed = 10;
+
+private:
     Ref<Animator> animator_;
     Ref<MeshRenderer> flashRenderer_;
 
 public:
     Vector3 targetPosition{0, 0, 0};
-    float speed = 10;
     float rotateSpeed = 200;
     float chaseAngle = 0;
     float detectAngle = 2;
@@ -36,9 +46,10 @@ public:
     int index = 0;
     float health = 10;
     float hurtDelayCount = 0;
+    std::vector<Ref<Transform>> wheels;
+    // Read by a hurt car only, which asks for it ahead.
     Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
     Ref<Transform> healthBar;
-    std::vector<Ref<Transform>> wheels;
 
     // Motion and steering.
     Ref<Transform> thisTransform;
@@ -80,13 +91,16 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
-    // The parts Update reaches through handles.
-    void Prefetch() const;
+    // The parts Update reaches through handles. Kept out of the optimiser's sight of its callers:
+    // a body of prefetches alone reads as free of effects, and its calls were dropped.
+    [[gnu::noipa]] void Prefetch() const;
 
     // rotateDirection in -1..1; positive turns right (clockwise seen from above), 0 straightens.
     void Rotate(float rotateDirection);
     // +1 when the target lies right of forward, -1 when left, 0 when exactly ahead or behind.
     float ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up) const;
+    // True when the angle between the two (degrees, 0 when either has no direction) is wider than chaseAngle.
+    bool BeyondChaseAngle(Vector3 forward, Vector3 toTarget);
     void DetectGround();
 
     void ChangeHealth(float changeValue);

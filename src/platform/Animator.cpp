@@ -7,6 +7,11 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
+namespace {
+// How far into a clip's keys the frame ahead asks.
+constexpr std::size_t kMostBytes = 384;
+}  // namespace
+
 void Animator::Play(std::string_view stateName) {
     // Cars ask for their state every frame: what is already playing costs no search.
     if (current_ == stateName) return;
@@ -24,7 +29,7 @@ bool Animator::HasState(std::string_view stateName) const {
 const AnimatorState* Animator::Current() const {
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].name == current_) {
-            found_ = i;
+            found_ = static_cast<std::uint16_t>(std::min<std::size_t>(i, UINT16_MAX));
             return &states[i];
         }
     return nullptr;
@@ -39,7 +44,8 @@ void Animator::Update() {
     if (!state) return;
     time_ += Time::deltaTime * speed;
     lastKeys_ = state->clip.keys.data();
-    lastKeyBytes_ = state->clip.keys.size() * sizeof(Keyframe);
+    const std::size_t keyBytes = state->clip.keys.size() * sizeof(Keyframe);
+    lastKeyBytes_ = static_cast<std::uint16_t>(std::min(keyBytes, kMostBytes));
     // One memo for every state: a quaternion depends on its angles alone.
     state->clip.Sample(*transform(), time_, memo_);
 }
@@ -47,7 +53,6 @@ void Animator::Update() {
 namespace {
 // Every line of the first bytes of a range, which need not start on a line.
 void PrefetchRange(const void* p, std::size_t bytes) {
-    constexpr std::size_t kMostBytes = 384;
     const auto from = reinterpret_cast<std::uintptr_t>(p);
     for (std::uintptr_t at = from & ~std::uintptr_t(63); at < from + std::min(bytes, kMostBytes); at += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(at));

@@ -51,13 +51,20 @@ bool Collider::Volume::Contains(Vector3 point) const {
     return false;
 }
 
-bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
-                               Vector3& normal) const {
-    switch (kind) {
+namespace {
+// The ray tests of a volume, toLocal being the inverse of its turn. From outside, a volume holding
+// the origin gives no hit: Contains' test made from the same numbers.
+template <bool kFromOutside>
+bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, Vector3 origin, Vector3 unitDirection,
+             float maxDistance, float& distance, Vector3& normal) {
+    using Kind = Collider::Volume::Kind;
+    const Vector3& extents = v.extents;
+    switch (v.kind) {
         case Kind::None: return false;
         case Kind::Box: {
-            const Quaternion toLocal = glm::inverse(rotation);
-            const Vector3 o = toLocal * (origin - center);
+            const Vector3 o = toLocal * (origin - v.center);
+            if (kFromOutside && std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z)
+                return false;
             const Vector3 d = toLocal * unitDirection;
             float enter = -INFINITY, leave = INFINITY;
             int axis = -1;
@@ -77,26 +84,29 @@ bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxD
             Vector3 n(0);
             n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
             distance = enter;
-            normal = rotation * n;
+            normal = v.rotation * n;
             return true;
         }
         case Kind::Sphere: {
             const float r = extents.x;
-            const Vector3 oc = origin - center;
+            const Vector3 oc = origin - v.center;
             const float b = glm::dot(oc, unitDirection);
-            const float c = glm::dot(oc, oc) - r * r;
+            const float along = glm::dot(oc, oc);
+            if (kFromOutside && along < r * r) return false;
+            const float c = along - r * r;
             if (c > 0 && b > 0) return false;
             const float disc = b * b - c;
             if (disc < 0) return false;
             const float t = -b - std::sqrt(disc);
             if (t < 0 || t > maxDistance) return false;
             distance = t;
-            normal = r > 0 ? (origin + unitDirection * t - center) / r : -unitDirection;
+            normal = r > 0 ? (origin + unitDirection * t - v.center) / r : -unitDirection;
             return true;
         }
         case Kind::Plane: {
-            const Vector3 n = rotation * kUp;
-            const float above = glm::dot(origin - center, n);
+            // Held is below (above < 0), which is no hit from either side.
+            const Vector3 n = v.rotation * kUp;
+            const float above = glm::dot(origin - v.center, n);
             const float approach = glm::dot(unitDirection, n);
             if (above < 0 || approach >= 0) return false;
             const float t = above / -approach;
@@ -107,6 +117,19 @@ bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxD
         }
     }
     return false;
+}
+}  // namespace
+
+bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
+                               Vector3& normal) const {
+    // Only a box turns the ray into its own frame.
+    const Quaternion toLocal = kind == Kind::Box ? glm::inverse(rotation) : Quaternion(1, 0, 0, 0);
+    return RayInto<false>(*this, toLocal, origin, unitDirection, maxDistance, distance, normal);
+}
+
+bool Collider::RayTarget::RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
+                                             Vector3& normal) const {
+    return RayInto<true>(volume, toLocal, origin, unitDirection, maxDistance, distance, normal);
 }
 
 bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {

@@ -35,6 +35,18 @@ public:
         // Touching counts.
         bool OverlapsSphere(Vector3 sphereCenter, float radius) const;
     };
+    // A volume as the queries keep it: the inverse of its turn worked out once for the many rays that
+    // test it, with the same bits Raycast and Contains work out each time.
+    struct RayTarget {
+        Volume volume;
+        Quaternion toLocal{1, 0, 0, 0};
+
+        RayTarget() = default;
+        explicit RayTarget(const Volume& v) : volume(v), toLocal(glm::inverse(v.rotation)) {}
+        // volume.Raycast, except that a volume holding the origin (Contains) is never hit.
+        bool RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
+                                Vector3& normal) const;
+    };
 
     Collider();
     // A copy gets its own place in the world once it comes into play.

@@ -40,14 +40,35 @@ ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown)
 bool ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
     uint32_t& at = movedAt_[item];
     if (at == 0) {
-        if (moved_.size() >= kMovedFew + volumes_.size() / kMovedShare) return false;
-        moved_.push_back({item, Place::None, {}});
+        if (moved_.size() >= kMovedFew + targets_.size() / kMovedShare) return false;
+        moved_.push_back({item, Place::None, {}, {}});
         at = static_cast<uint32_t>(moved_.size());
     }
-    volumes_[item] = volume;
     Moved& m = moved_[at - 1];
     m.place = PlaceOf(volume, m.box);
+    m.target = Collider::RayTarget(volume);
     return true;
+}
+
+void ColliderGrid::Unplace() {
+    for (; unplaced_ < moved_.size(); ++unplaced_) {
+        const uint32_t item = moved_[unplaced_].item;
+        Box box;
+        const Place place = PlaceOf(targets_[item].volume, box);
+        if (place == Place::Loose) {
+            for (Entry& e : wide_)
+                if (e.item == item) e.dx = kStale;
+            continue;
+        }
+        if (place != Place::Cells) continue;
+        // The cells FillCells put it in.
+        const CellRange r{CellX(box.min.x), CellZ(box.min.z), CellX(box.max.x), CellZ(box.max.z)};
+        for (int32_t z = r.z0; z <= r.z1; ++z) {
+            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
+            for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k)
+                if (entries_[k].item == item) entries_[k].dx = kStale, entries_[k].x = -1;
+        }
+    }
 }
 
 void ColliderGrid::ForgetMarks() {
@@ -56,12 +77,13 @@ void ColliderGrid::ForgetMarks() {
 }
 
 void ColliderGrid::FillCells() {
-    const size_t n = volumes_.size();
+    const size_t n = targets_.size();
     wide_.clear();
     entries_.clear();
     seen_.assign(n, 0);
     query_ = 0;
     moved_.clear();
+    unplaced_ = 0;
     movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
 
@@ -70,8 +92,8 @@ void ColliderGrid::FillCells() {
     placed.clear();
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
-        Entry e{static_cast<uint32_t>(i), {}};
-        const Place place = PlaceOf(volumes_[i], e.box);
+        Entry e{{}, static_cast<uint32_t>(i), 0, 0, 0};
+        const Place place = PlaceOf(targets_[i].volume, e.box);
         if (place == Place::None) continue;
         if (place == Place::Loose) {
             wide_.push_back(e);
@@ -104,14 +126,20 @@ void ColliderGrid::FillCells() {
             const CellRange& r = ranges_[i];
             for (int32_t z = r.z0; z <= r.z1; ++z) {
                 const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
-                for (int32_t x = r.x0; x <= r.x1; ++x) f(row + static_cast<size_t>(x), placed[i]);
+                for (int32_t x = r.x0; x <= r.x1; ++x) f(row + static_cast<size_t>(x), i, x - r.x0, z - r.z0);
             }
         }
     };
-    eachCell([&](size_t c, const Entry&) { ++start_[c + 1]; });
+    eachCell([&](size_t c, size_t, int32_t, int32_t) { ++start_[c + 1]; });
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     entries_.resize(start_[cells]);
     std::vector<uint32_t>& fill = fill_;
     fill.assign(start_.begin(), start_.end() - 1);
-    eachCell([&](size_t c, const Entry& e) { entries_[fill[c]++] = e; });
+    eachCell([&](size_t c, size_t i, int32_t dx, int32_t dz) {
+        const uint32_t k = fill[c]++;
+        Entry& e = entries_[k];
+        e = placed[i];
+        e.x = static_cast<int16_t>(ranges_[i].x0 + dx);
+        e.dx = static_cast<uint8_t>(dx), e.dz = static_cast<uint8_t>(dz);
+    });
 }

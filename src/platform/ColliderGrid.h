@@ -21,15 +21,16 @@ public:
     };
 
     // Items are numbered 0 to count - 1, volumeOf(item) giving each one's volume; planes stay out. A
-    // query hands each item's volume along, so the exact test needs no look at the collider itself.
+    // query hands each item's volume along with its turn's inverse, so the exact test needs no look at
+    // the collider itself.
     template <class VolumeOf>
     void Rebuild(size_t count, VolumeOf volumeOf) {
         // The volumes lie scattered over the heap: each is asked for a few turns ahead.
         constexpr size_t kAhead = 8;
-        volumes_.resize(count);
+        targets_.resize(count);
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
-            volumes_[i] = volumeOf(i);
+            targets_[i] = Collider::RayTarget(volumeOf(i));
         }
         FillCells();
     }
@@ -39,18 +40,25 @@ public:
     bool Move(uint32_t item, const Collider::Volume& volume);
 
     // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
-    // at most once per query: visit(item, volume).
+    // at most once per query: visit(item, target), the target a Collider::RayTarget.
     template <class Visit>
     void VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit);
-    // Each item whose box may touch the query box, once.
+    // Each item whose box may touch the query box, once: visit(item, target).
     template <class Visit>
     void VisitBox(Vector3 min, Vector3 max, Visit visit);
 
 private:
-    struct Entry {
-        uint32_t item;
+    struct alignas(32) Entry {
         Box box;  // grown
+        uint32_t item;
+        // This copy's cell column, and how far its cell lies from the box's first cell along x and z
+        // (a placed box spans at most kWideCells + 1 cells a side; the grid at most 2 kFarOut / kCell):
+        // a query that meets the box in several cells reports it at the first of them. dx is kStale
+        // once the item moved.
+        int16_t x;
+        uint8_t dx, dz;
     };
+    static constexpr uint8_t kStale = UINT8_MAX;
     struct CellRange {
         int32_t x0, z0, x1, z1;
     };
@@ -73,6 +81,7 @@ private:
         uint32_t item;
         Place place;
         Box box;  // grown
+        Collider::RayTarget target;
     };
 
     // Side of a cell in metres at least: about a car's length, a feeler's reach.
@@ -98,7 +107,7 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
-    // Puts volumes_ into the cells.
+    // Puts the items' volumes into the cells.
     void FillCells();
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
@@ -114,11 +123,18 @@ private:
     void VisitMoved(Accept& accept, bool untested, Visit& visit);
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
+    // The same cells without the marks: each item at its first cell in the range, and none that moved.
+    // Their rows' entries are asked for first, so their loads overlap.
+    template <class Accept, class Visit>
+    void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
     template <class Visit>
     void VisitLoose(Visit& visit);
     template <class Accept, class Visit>
-    void Report(const Entry& e, Accept& accept, Visit& visit);
+    void Report(size_t k, Accept& accept, Visit& visit);
+    // Marks the entries of the items moved since the last query stale: most frames move so many
+    // that the grid is built again before a query comes.
+    void Unplace();
 
     float cell_ = kCell;
     float inverseCell_ = 1 / kCell;
@@ -127,9 +143,10 @@ private:
     std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
     std::vector<Entry> entries_;
     std::vector<Entry> wide_;
-    std::vector<Collider::Volume> volumes_;  // per item
+    std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
+    size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
     std::vector<Entry> placed_;
@@ -164,10 +181,11 @@ inline bool ColliderGrid::Slabs::Cross(const Box& b) const {
 }
 
 template <class Accept, class Visit>
-void ColliderGrid::Report(const Entry& e, Accept& accept, Visit& visit) {
+void ColliderGrid::Report(size_t k, Accept& accept, Visit& visit) {
+    const Entry& e = entries_[k];
     if (seen_[e.item] == query_ || !accept(e.box)) return;
     seen_[e.item] = query_;
-    visit(e.item, volumes_[e.item]);
+    visit(e.item, targets_[e.item]);
 }
 
 template <class Accept, class Visit>
@@ -177,7 +195,29 @@ void ColliderGrid::VisitCells(CellRange r, Accept& accept, Visit& visit) {
     for (int32_t z = r.z0; z <= r.z1; ++z) {
         const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
         for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k)
-            Report(entries_[k], accept, visit);
+            Report(k, accept, visit);
+    }
+}
+
+template <class Accept, class Visit>
+void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
+    constexpr size_t kLine = 64;
+    const size_t nx = static_cast<size_t>(nx_);
+    for (int32_t z = r.z0; z <= r.z1; ++z) {
+        const size_t row = static_cast<size_t>(z) * nx;
+        const char* from = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x0]);
+        const char* to = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x1 + 1]);
+        for (const char* p = from; p < to; p += kLine) __builtin_prefetch(p);
+    }
+    for (int32_t z = r.z0; z <= r.z1; ++z) {
+        const size_t row = static_cast<size_t>(z) * nx;
+        const bool firstRow = z == r.z0;
+        for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k) {
+            const Entry& e = entries_[k];
+            // Its first cell in the range: where it starts, or the range's first column or row.
+            if (!(e.dx == 0 || e.x == r.x0) || !(e.dz == 0 || firstRow) || !accept(e.box)) continue;
+            visit(e.item, targets_[e.item]);
+        }
     }
 }
 
@@ -186,7 +226,7 @@ void ColliderGrid::VisitMoved(Accept& accept, bool untested, Visit& visit) {
     for (const Moved& m : moved_) {
         seen_[m.item] = query_;
         if (m.place == Place::None) continue;
-        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, volumes_[m.item]);
+        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, m.target);
     }
 }
 
@@ -195,7 +235,7 @@ void ColliderGrid::VisitLoose(Visit& visit) {
     for (const Entry& e : wide_) {
         if (seen_[e.item] == query_) continue;
         seen_[e.item] = query_;
-        visit(e.item, volumes_[e.item]);
+        visit(e.item, targets_[e.item]);
     }
 }
 
@@ -214,29 +254,33 @@ void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
 
 template <class Visit>
 void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit) {
-    NextQuery();
     // A ray from nowhere meets nothing.
     if (glm::any(glm::isnan(origin))) return;
     const Slabs slabs(origin, unitDirection, maxDistance);
     auto accept = [&](const Box& b) { return slabs.Cross(b); };
     const bool farOrigin = !(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut);
     // Most rays (a car's feelers, a look down at the ground) reach less than a cell over the ground:
-    // the cells under the segment's box, and only the moved boxes that come near it.
+    // the cells under the segment's box, and only the moved boxes that come near it. The moved ones go
+    // first, then the stale entries are passed over; each item is met once, no marks needed.
     const Vector3 end = origin + unitDirection * maxDistance;
     if (!farOrigin && std::abs(end.x - origin.x) <= cell_ && std::abs(end.z - origin.z) <= cell_) {
         const Box ground{glm::min(origin, end) - Vector3(kGrow), glm::max(origin, end) + Vector3(kGrow)};
-        auto near = [&](const Box& b) {
-            return b.min.x <= ground.max.x && b.max.x >= ground.min.x && b.min.z <= ground.max.z &&
-                   b.max.z >= ground.min.z && slabs.Cross(b);
-        };
-        VisitMoved(near, false, visit);
-        VisitLoose(visit);
+        if (unplaced_ < moved_.size()) Unplace();
+        for (const Moved& m : moved_) {
+            if (m.place == Place::None) continue;
+            if (m.place == Place::Loose || (m.box.min.x <= ground.max.x && m.box.max.x >= ground.min.x &&
+                                            m.box.min.z <= ground.max.z && m.box.max.z >= ground.min.z && slabs.Cross(m.box)))
+                visit(m.item, m.target);
+        }
+        for (size_t i = 0; i < wide_.size(); ++i)
+            if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item]);
         if (nx_ == 0) return;
-        VisitCells({ClampedCell(ground.min.x, 0), ClampedCell(ground.min.z, 1), ClampedCell(ground.max.x, 0),
-                    ClampedCell(ground.max.z, 1)},
-                   accept, visit);
+        VisitCellsOnce({ClampedCell(ground.min.x, 0), ClampedCell(ground.min.z, 1), ClampedCell(ground.max.x, 0),
+                        ClampedCell(ground.max.z, 1)},
+                       accept, visit);
         return;
     }
+    NextQuery();
     VisitMoved(accept, farOrigin, visit);
     VisitLoose(visit);
     if (nx_ == 0) return;

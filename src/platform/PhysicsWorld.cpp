@@ -552,22 +552,25 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Collider* best = nullptr;
     float bestDistance = 0;
     Vector3 bestNormal(0);
-    // The volume's own tests first: most candidates are missed, and their objects need no look. The
-    // origin rule only matters for a hit.
-    auto visit = [&](Collider& c, const Collider::Volume& v) {
-        float distance;
-        Vector3 normal;
-        if (!v.Raycast(origin, unit, maxDistance, distance, normal) || v.Contains(origin) || !InMask(c, layerMask))
-            return;
+    // The volume's own tests first: most candidates are missed, and their objects need no look.
+    auto consider = [&](Collider& c, float distance, Vector3 normal) {
+        if (!InMask(c, layerMask)) return;
         if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
         best = &c;
         bestDistance = distance;
         bestNormal = normal;
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
-        visit(*colliders_[i], v);
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
+        float distance;
+        Vector3 normal;
+        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) visit(*plane, plane->synced_);
+    for (Collider* plane : planes_) {
+        const Collider::Volume& v = plane->synced_;
+        float distance;
+        Vector3 normal;
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+    }
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -579,16 +582,20 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return hits;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    auto visit = [&](Collider& c, const Collider::Volume& v) {
+    auto consider = [&](Collider& c, float distance, Vector3 normal) {
+        if (InMask(c, layerMask)) hits.push_back(MakeHit(c, origin, unit, distance, normal));
+    };
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin) && InMask(c, layerMask))
-            hits.push_back(MakeHit(c, origin, unit, distance, normal));
-    };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::Volume& v) {
-        visit(*colliders_[i], v);
+        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) visit(*plane, plane->synced_);
+    for (Collider* plane : planes_) {
+        const Collider::Volume& v = plane->synced_;
+        float distance;
+        Vector3 normal;
+        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+    }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;
@@ -604,7 +611,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
         if (v.OverlapsSphere(center, radius) && InMask(c, layerMask)) found.push_back(&c);
     };
     Grid().VisitBox(center - Vector3(radius + kCullSlack), center + Vector3(radius + kCullSlack),
-                    [&](uint32_t i, const Collider::Volume& v) { visit(*colliders_[i], v); });
+                    [&](uint32_t i, const Collider::RayTarget& t) { visit(*colliders_[i], t.volume); });
     for (Collider* plane : planes_) visit(*plane, plane->synced_);
     std::sort(found.begin(), found.end(), [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
     return found;

@@ -149,6 +149,26 @@ TEST_F(RendererTest, InsetCameraDrawsIntoItsCornerAfterTheMainView) {
     EXPECT_GT(side.g, side.r);
 }
 
+TEST_F(RendererTest, TheMainViewUnderAnInsetLooksTheSameShadedOrNot) {
+    BuildScene();
+    // The car reaches under the inset's corner, with a particle burst over it.
+    car->transform()->localScale = {14, 1, 4};
+    GameObject* sparks = Make("Sparks", car->transform());
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->burstCount = 40;
+    ps->Play();
+    // Even an inset that keeps the colour paints its framed rectangle over first.
+    MakeInset()->clearColor = false;
+    Step(1);
+    renderer_->Update(0.05f);
+    renderer_->coverInsets = false;
+    RenderFrame();
+    const std::vector<uint8_t> shaded = pixels_;
+    renderer_->coverInsets = true;
+    RenderFrame();
+    EXPECT_EQ(shaded, pixels_);
+}
+
 // Both cameras share one walk of the scene: a group merged for the main view still leaves out,
 // in an inset that does not show one of its layers, just the leaf on that layer.
 TEST_F(RendererTest, AnInsetWithoutOneLayerOfAMergedGroupDrawsTheOtherLeaves) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../platform/EngineTestSupport.h"
 #include "GameTestSupport.h"
@@ -170,6 +172,37 @@ TEST_F(CarTest, ChaseAngleSaysOnWhichSideTheTargetLies) {
                           Case{{3, 2, -1}, 1}}) {
         EXPECT_EQ(car->ChaseAngle(forward, c.direction, up), c.expected)
             << c.direction.x << "," << c.direction.y << "," << c.direction.z;
+    }
+}
+
+TEST_F(CarTest, ChaseAngleTestGivesTheArcCosinesAnswer) {
+    // Directions swept finely across each limit, random ones, and vectors without a usable
+    // direction, against the angle taken with the arc cosine every time. The limits include those
+    // too close to 0 or 180 for the cosine alone and ones that change between calls.
+    ZelvoCar* car = MakeCar("Car", Vector3(0));
+    const float nan = std::nanf(""), inf = INFINITY;
+    auto plain = [](Vector3 a, Vector3 b, float limit) {
+        const float la = glm::length(a), lb = glm::length(b);
+        const float angle = la < 1e-15f || lb < 1e-15f
+                                ? 0
+                                : std::acos(Mathf::Clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        return angle > limit;
+    };
+    const Vector3 forwards[] = {{0, 0, 1}, Vector3(0.3f, 0, -2.5f), {1e-20f, 0, 0}};
+    std::vector<Vector3> odd = {{0, 0, 0}, {1e-16f, 0, 0}, {inf, 0, 1}, {nan, 0, 1}, {0, 0, 1e30f}, {0, 5, 0}, {0, 0, -3}};
+    Random::InitState(11);
+    for (int i = 0; i < 200; ++i) odd.push_back(Vector3(Random::Range(-9.0f, 9.0f), Random::Range(-1.0f, 1.0f), Random::Range(-9.0f, 9.0f)));
+    for (float limit : {20.0f, 0.0f, 0.004f, 0.01f, 7.3f, 90.0f, 179.99f, 179.995f, 180.0f, -1.0f, nan, 20.0f}) {
+        car->chaseAngle = limit;
+        for (const Vector3& f : forwards) {
+            const float heading = std::atan2(f.x, f.z);
+            for (int step = -3000; step <= 3000; ++step) {
+                const float a = (std::isnan(limit) ? 20.0f : limit) * Mathf::Deg2Rad + step * 1e-7f + heading;
+                const Vector3 d(std::sin(a) * 7, 0.01f * (step % 3), std::cos(a) * 7);
+                ASSERT_EQ(car->BeyondChaseAngle(f, d), plain(f, d, limit)) << limit << " step " << step;
+            }
+            for (const Vector3& d : odd) ASSERT_EQ(car->BeyondChaseAngle(f, d), plain(f, d, limit)) << limit;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -416,6 +417,49 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
 
 // ---- queries over a wide world ------------------------------------------------------------------
 
+// What the queries keep of a volume gives, from outside, what the volume's own tests give: the same
+// hit, distance and normal to the bit, and no hit where the volume holds the origin. Origins lie on a
+// lattice through the volumes, on their faces and far off; directions run along the axes, slant, and
+// carry components too small for a reciprocal.
+TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
+    using Kind = Collider::Volume::Kind;
+    const Quaternion turned = EulerToQuaternion(Vector3(20, 35, -10));
+    const Collider::Volume volumes[] = {
+        {Kind::Box, {0.5f, 0, -0.25f}, turned, {1, 0.5f, 2}},
+        {Kind::Box, {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},  // faces on the lattice
+        {Kind::Box, {0, 0, 0}, EulerToQuaternion(Vector3(0, 90, 0)), {2, 0, 0.5f}},  // flat
+        {Kind::Box, {3e4f, 0, 0}, turned, {1, 1, 1}},  // far out
+        {Kind::Sphere, {0.25f, 0.5f, 0}, {1, 0, 0, 0}, {1.5f, 1.5f, 1.5f}},
+        {Kind::Sphere, {0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0}},
+        {Kind::Plane, {0, -0.5f, 0}, EulerToQuaternion(Vector3(15, 0, 5)), {0, 0, 0}},
+        {Kind::None, {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+    };
+    const Vector3 directions[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0.6f, 0, 0.8f}, {-0.48f, 0.6f, 0.64f},
+                                  {1e-40f, 0, -1}, {0, 1, 1e-38f}};
+    const float reaches[] = {0.5f, 3, Physics::Infinity};
+    int k = 0;
+    for (const Collider::Volume& v : volumes) {
+        SCOPED_TRACE(static_cast<int>(&v - volumes));
+        const Collider::RayTarget target(v);
+        for (float x = -3; x <= 3; x += 0.5f)
+            for (float y = -2; y <= 2; y += 0.5f)
+                for (float z = -3; z <= 3; z += 0.75f) {
+                    ++k;
+                    const Vector3 origin(x, y, z);
+                    const Vector3 unit = glm::normalize(directions[k % 7]);
+                    const float reach = reaches[k % 3];
+                    float d0 = -1, d1 = -1;
+                    Vector3 n0(-1), n1(-1);
+                    const bool expected = v.Raycast(origin, unit, reach, d0, n0) && !v.Contains(origin);
+                    ASSERT_EQ(target.RaycastFromOutside(origin, unit, reach, d1, n1), expected) << "ray " << k;
+                    if (!expected) continue;
+                    ASSERT_EQ(std::memcmp(&d0, &d1, sizeof d0), 0) << "ray " << k;
+                    ASSERT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0) << "ray " << k;
+                }
+    }
+}
+
+
 // Queries look only near where they go: over a wide scatter of boxes and balls (turned, stretched,
 // huge, far out, moved after the first queries, a few moving alone) every ray and ball finds what a look at every
 // volume finds, in the same order.
@@ -495,8 +539,9 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
 // Short rays, as a car's feelers and a look down at the ground, over a dense pack of turned boxes and
 // balls: from a lattice of origins that runs along the cells' borders, along faces and through the
 // volumes, every ray gets what a look at every volume gives, point, normal and distance to the bit.
-// So it stays when a few move, when all move, when some leave play and others come, and when some
-// go far out, grow wider than many cells or come back.
+// So it stays when a few move, one twice, when all move, when some leave play and others come, and
+// when some go far out, grow wider than many cells or long across many, also while the grid is made
+// again, and come back.
 TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Random::InitState(5);
     std::vector<Collider*> live;  // creation order, the order of equal hits
@@ -592,12 +637,22 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     live.erase(live.begin() + 20);
     for (int i = 0; i < 4; ++i) addBody(made++, {Random::Range(0.0f, 50.0f), 0.5f, Random::Range(0.0f, 50.0f)});
     ask("some gone, some new");
+    live[3]->transform()->Translate({2.5f, 0, 0});
+    Physics::SyncTransforms();
+    live[3]->transform()->Translate({0, 0, -3.0f});
+    ask("one moved twice");
     live[5]->transform()->SetPosition({40000, 0, 0});
     live[6]->transform()->localScale = Vector3(150, 1, 1);
     live[7]->transform()->SetPosition({30, 0.5f, 30});
-    ask("far out, wide, moved in");
+    live[8]->transform()->localScale = Vector3(30, 1, 1);  // across many cells, not too wide for them
+    live[9]->transform()->localScale = Vector3(150, 1, 1);
+    ask("far out, wide, long, moved in");
+    addBody(made++, {12, 0.5f, 40});
+    ask("far out, wide and long when the grid is made again");
     live[5]->transform()->SetPosition({20, 0.5f, 20});
     live[6]->transform()->localScale = Vector3(1, 1, 2);
+    live[8]->transform()->localScale = Vector3(1, 1, 1);
+    live[9]->transform()->localScale = Vector3(1, 1, 1);
     ask("back");
 }
 
