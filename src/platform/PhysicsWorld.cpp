@@ -237,8 +237,8 @@ std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c
 
 void PhysicsWorld::SyncTransforms() {
     // The colliders, their transforms and Bullet objects lie scattered over the heap, and each step
-    // looks at all of them: they are asked for a few turns ahead, so their loads overlap.
-    // A few colliders stay in the caches from one sync to the next: asking ahead would only cost.
+    // looks at all of them: they are asked for a few turns ahead, so their loads overlap. A few
+    // colliders stay in the caches from one sync to the next, and asking ahead would only cost.
     constexpr size_t kAhead = 6;
     constexpr size_t kCached = 256;
     const size_t n = colliders_.size();
