@@ -73,10 +73,6 @@ bool AnyCalls(const GameObject& obj, std::initializer_list<std::string_view> con
     return false;
 }
 
-bool SteersBy(const GameObject& obj) {
-    return obj.layer == LayerMask::NameToLayer("Police") || obj.layer == LayerMask::NameToLayer("Pickup") ||
-           obj.layer == LayerMask::NameToLayer("Obstacle");
-}
 
 bool Counted(const GameObject& obj) {
     return obj.GetComponent<Powerhubs>() || obj.GetComponent<ZelvoItem>() || obj.GetComponent<BulletFire>();
@@ -98,7 +94,18 @@ std::string PathOf(const GameObject& obj) {
 
 Autopilot::Autopilot(RunReport& report, double secondsPerRun, int runs, bool driving, double awaySeconds)
     : report_(report), frontEnd_(*this, report, awaySeconds), secondsPerRun_(secondsPerRun), runs_(runs),
-      driving_(driving), steered_(SteersBy), counted_(Counted) {}
+      driving_(driving),
+      steered_([this](const GameObject& obj) {
+          const Layers& l = LayersNow();
+          return obj.layer == l.police || obj.layer == l.pickup || obj.layer == l.obstacle;
+      }),
+      counted_(Counted) {}
+
+const Autopilot::Layers& Autopilot::LayersNow() {
+    if (!layers_)
+        layers_ = Layers{LayerMask::NameToLayer("Police"), LayerMask::NameToLayer("Pickup"), LayerMask::NameToLayer("Obstacle")};
+    return *layers_;
+}
 
 // ---- driving ---------------------------------------------------------------------------
 
@@ -286,7 +293,7 @@ void Autopilot::Steer(ZelvoGameController& game) {
     const Transform* t = car->transform();
     const Vector3 pos = t->position(), fwd = t->forward(), right = t->right();
     float push = 0;  // > 0 steers right
-    const int pickup = LayerMask::NameToLayer("Pickup");
+    const int pickup = LayersNow().pickup;
     for (const GameObject* obj : steered_.Update()) {
         if (!obj->activeInHierarchy() || obj->transform()->parent()) continue;
         const Vector3 d = obj->transform()->position() - pos;
@@ -310,9 +317,9 @@ void Autopilot::Steer(ZelvoGameController& game) {
 // ---- watching ----------------------------------------------------------------------------
 
 void Autopilot::Observe() {
-    frontEnd_.Observe();
-    ZelvoGameController* game = ZelvoGameController::instance.Get();
     const int money = GameData::GetCoins();
+    frontEnd_.Observe(money);
+    ZelvoGameController* game = ZelvoGameController::instance.Get();
     if (started_) {
         if (money > lastMoney_) report_.coinsEarned += money - lastMoney_;
         else report_.coinsSpent += lastMoney_ - money;

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -48,6 +49,11 @@ private:
     void EndRun(std::string ended);
     void WatchPlayer(ZelvoGameController& game);
     void WatchPickupsAndBullets(ZelvoGameController& game);
+    // The layers it steers by, named once per run.
+    struct Layers {
+        int police, pickup, obstacle;
+    };
+    const Layers& LayersNow();
 
     RunReport& report_;
     AutopilotAds ads_;
@@ -85,6 +91,7 @@ private:
     std::vector<Ref<GameObject>> bullets_;
     // What the bot steers around or towards, and the pickups and bullets it counts.
     AutopilotSceneList steered_;
+    std::optional<Layers> layers_;
     AutopilotSceneList counted_;
     AutopilotDaily daily_{report_};
     // Bought in the shop before the run they belong to starts.

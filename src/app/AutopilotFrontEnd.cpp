@@ -6,7 +6,6 @@
 
 #include "app/Autopilot.h"
 #include "ads/JAdsHandler.h"
-#include "economy/GameData.h"
 #include "economy/PrefKeys.h"
 #include "frontend/JFreeCredit.h"
 #include "frontend/OfferButton.h"
@@ -159,7 +158,7 @@ bool AutopilotFrontEnd::OpenFromMenu(ZelvoGameController& game, const char* cont
     return true;
 }
 
-void AutopilotFrontEnd::Observe() {
+void AutopilotFrontEnd::Observe(int coins) {
     NoteScene();
     // Later launches skip the page before it is ever seen; a replay sees what the player saw.
     if (SignInPage* signIn = SignInPage::instance.Get(); signIn && Active(signIn->privacyPage)) privacyShown_ = true;
@@ -167,7 +166,7 @@ void AutopilotFrontEnd::Observe() {
         report_.privacyAccepted = true;
     for (; toastsSeen_ < Toast::shownCount; ++toastsSeen_) ++report_.toastsShown[Toast::lastText];
     NoteReviews();
-    NoteFreeCredit();
+    NoteFreeCredit(coins);
 }
 
 void AutopilotFrontEnd::NoteScene() {
@@ -195,8 +194,7 @@ void AutopilotFrontEnd::NoteReviews() {
     }
 }
 
-void AutopilotFrontEnd::NoteFreeCredit() {
-    const int coins = GameData::GetCoins();
+void AutopilotFrontEnd::NoteFreeCredit(int coins) {
     const bool away = AppFocus::IsAway();
     if (away) {
         // Whatever the player left for; the page's offer when the facade has none.

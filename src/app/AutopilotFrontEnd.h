@@ -24,7 +24,8 @@ public:
 
     // True when the front end took this frame's input.
     bool Drive();
-    void Observe();
+    // Reads the frame after it; `coins` is the balance now.
+    void Observe(int coins);
 
 private:
     bool TakeOffers(ZelvoGameController& game);
@@ -32,7 +33,7 @@ private:
     bool OpenFromMenu(ZelvoGameController& game, const char* control);
     void NoteScene();
     void NoteReviews();
-    void NoteFreeCredit();
+    void NoteFreeCredit(int coins);
 
     Autopilot& pilot_;
     RunReport& report_;

@@ -26,6 +26,8 @@ private:
     std::function<bool(const GameObject&)> test_;
     std::vector<Entry> entries_;
     std::vector<GameObject*> objects_;
-    // The newest scene order looked at.
+    // The newest scene order looked at, and the scenes' departures then.
     uint64_t seen_ = 0;
+    uint64_t departures_ = 0;
+    bool stale_ = true;
 };

@@ -42,6 +42,7 @@ void Engine::Shutdown() {
     // Components may still reach the engine from OnDestroy, so this runs while it is current.
     ClearScene(*active_);
     ClearScene(*persistent_);
+    if (!templates_->objects_.empty()) Scene::Departed();
     templates_->objects_.clear();
     // Routines still waiting hold coroutine frames of their own.
     for (auto& r : routines_)
@@ -390,10 +391,11 @@ void Engine::RemoveDyingObjects() {
     for (int k = 0; k < 2; ++k) {
         auto& objects = scenes[k]->objects_;
         if (lost[k]) {
-            std::erase_if(objects, [](const auto& o) { return o->destroyPending_; });
+            if (std::erase_if(objects, [](const auto& o) { return o->destroyPending_; })) Scene::Departed();
             continue;
         }
         if (places[k].empty()) continue;
+        Scene::Departed();
         std::sort(places[k].begin(), places[k].end());
         size_t out = places[k].front(), next = 0;
         for (size_t i = out; i < objects.size(); ++i) {
@@ -454,6 +456,7 @@ void Engine::ClearScene(Scene& scene) {
     });
     std::erase_if(dyingObjects_, [&](GameObject* g) { return g->scene_ == &scene; });
     CompactLists();
+    if (!scene.objects_.empty()) Scene::Departed();
     scene.objects_.clear();
 }
 
@@ -563,6 +566,7 @@ void Engine::MoveTree(GameObject& top, Scene& to) {
         to.Take(std::move(*it));
         from->objects_.erase(it);
         ++from->shapeEdits_;
+        Scene::Departed();
     }
 }
 

@@ -7,9 +7,16 @@
 namespace {
 // Never reset: only the order of the values matters, across engines too.
 uint64_t lastOrder = 0;
+uint64_t departures = 0;
 }  // namespace
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+    if (!objects_.empty()) Departed();
+}
+
+uint64_t Scene::Departures() { return departures; }
+
+void Scene::Departed() { ++departures; }
 
 void Scene::Take(std::unique_ptr<GameObject> obj) {
     obj->scene_ = this;

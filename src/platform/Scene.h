@@ -28,6 +28,9 @@ public:
     // Rises with every change to the shape of its trees: an object taken in or let go, a child or
     // a component added or removed. What was learnt of its trees holds while it stays the same.
     uint64_t shapeEdits() const { return shapeEdits_; }
+    // Rises whenever objects leave a scene they were in (moved, destroyed, cleared), any scene of
+    // any engine: a watcher of a scene's objects knows its list holds while it stays the same.
+    static uint64_t Departures();
 
 private:
     friend class Engine;
@@ -37,6 +40,7 @@ private:
     void Take(std::unique_ptr<GameObject> obj);
     // The tree obj belongs to changed shape.
     static void ShapeChanged(const GameObject& obj);
+    static void Departed();
     bool live_;
     uint64_t shapeEdits_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
