@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/AppFocus.h"
@@ -212,8 +213,14 @@ void Engine::RunScheduled() {
         }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
     nextScheduled_ = kNever;
-    for (const Invocation& inv : invokes_) nextScheduled_ = std::min(nextScheduled_, inv.due);
-    for (const DelayedDestroy& d : delayedDestroys_) nextScheduled_ = std::min(nextScheduled_, d.due);
+    for (const Invocation& inv : invokes_) NoteScheduled(inv.due);
+    for (const DelayedDestroy& d : delayedDestroys_) NoteScheduled(d.due);
+}
+
+void Engine::NoteScheduled(double due) {
+    // A due time that compares false with every time (NaN) is taken by every pass, as before.
+    if (std::isnan(due)) nextScheduled_ = -kNever;
+    else nextScheduled_ = std::min(nextScheduled_, due);
 }
 
 namespace {
@@ -301,7 +308,8 @@ void Engine::RunEveryRoutine() {
 void Engine::FileRoutine(const RunningRoutine& r) {
     const Routine::Wait& wait = r.handle.promise().wait;
     const int clock = wait.kind == Routine::Wait::Kind::ScaledTime ? 0 : wait.kind == Routine::Wait::Kind::RealTime ? 1 : -1;
-    if (clock < 0) {
+    // A wake time that compares false with every time (NaN) would upset the heap: asked every frame instead.
+    if (clock < 0 || std::isnan(wait.until)) {
         polled_.insert(std::upper_bound(polled_.begin(), polled_.end(), r.order), r.order);
         return;
     }
@@ -480,7 +488,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (!target) return;
     if (delay > 0) {
         delayedDestroys_.push_back({Ref<Object>(target), Time::timeAsDouble + delay});
-        nextScheduled_ = std::min(nextScheduled_, delayedDestroys_.back().due);
+        NoteScheduled(delayedDestroys_.back().due);
         return;
     }
     if (target->destroyPending_) return;
@@ -582,6 +590,8 @@ void Engine::EachListOf(const Component& c, F f) {
 }
 
 void Engine::Register(Component& c) {
+    // Most parts of a copied tree (meshes, transforms) take part in no per-frame list.
+    if (!(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus))) return;
     EachListOf(c, [&](std::vector<Component*>& list, int k) {
         c.listSlots_[k] = static_cast<uint32_t>(list.size());
         list.push_back(&c);
@@ -629,6 +639,7 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     // The children as they were before any callback ran, on one stack shared by the nested calls.
     const auto& children = obj.transform()->children();
     const size_t base = activating_.size(), count = children.size();
+    if (count == 0) return;
     activating_.insert(activating_.end(), children.begin(), children.end());
     for (size_t i = 0; i < count && !superseded(); ++i) ActivateTree(*activating_[base + i]->gameObject, active);
     activating_.resize(base);
@@ -694,7 +705,7 @@ void Engine::StopRoutines(const Component& owner) {
 
 void Engine::AddInvoke(Component& owner, std::string method, float delay, float every) {
     invokes_.push_back({Ref<Component>(&owner), std::move(method), Time::timeAsDouble + delay, every});
-    nextScheduled_ = std::min(nextScheduled_, invokes_.back().due);
+    NoteScheduled(invokes_.back().due);
 }
 
 void Engine::CancelInvokes(const Component& owner, std::string_view method) {

@@ -110,6 +110,7 @@ private:
     void RunUpdate();
     void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
     void RunScheduled();
+    void NoteScheduled(double due);
     void RunRoutines();
     // Looks at every routine in start order, as after a routine's component went.
     void RunEveryRoutine();

@@ -1,9 +1,11 @@
 #pragma once
 // The light half of the field declarations: type registry, the Fields<T> builder, layer masks.
 // Headers include this; the .cpp that holds a Describe body includes platform/FieldCodecs.h.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <stdexcept>
@@ -69,7 +71,10 @@ struct TypeInfo {
     std::vector<MessageInfo> messages;
     unsigned callbacks = 0;
     std::function<std::unique_ptr<Component>()> create;
-    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    // A copy of a component of this type built at `at`, which has room for `size` bytes (a template
+    // copy lays out its whole tree in one block).
+    Component* (*copyAt)(void* at, const Component&) = nullptr;
+    std::size_t size = 0;
     void* (*downcast)(Component*) = nullptr;
     // Asks for what the type's frame callbacks read beyond the component's first lines; dispatch
     // calls it a few components ahead of the component's turn. Set when the class has Prefetch().
@@ -158,7 +163,8 @@ public:
         if (!info.name.empty()) return info;
         info.name = std::move(name);
         info.create = [] { return std::unique_ptr<Component>(new T()); };
-        info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        info.copyAt = [](void* at, const Component& c) -> Component* { return ::new (at) T(static_cast<const T&>(c)); };
+        info.size = sizeof(T);
         info.downcast = [](Component* c) -> void* { return static_cast<T*>(c); };
         info.callbacks = Callbacks<T>();
         if constexpr (requires(const T& t) { t.Prefetch(); })

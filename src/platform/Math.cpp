@@ -13,30 +13,9 @@ int SaturatingInt(double v) {
     return static_cast<int>(v);
 }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
-}
-
-float Repeat(float t, float length) {
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
-
-float DeltaAngle(float a, float b) {
-    float d = Repeat(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    return d;
-}
-
-float LerpAngle(float a, float b, float t) {
-    float d = Repeat(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    return a + d * Clamp01(t);
 }
 
 int RoundToInt(float v) { return SaturatingInt(std::nearbyint(v)); }

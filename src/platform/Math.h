@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,17 +16,22 @@ inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 
-float Clamp(float v, float lo, float hi);
-int Clamp(int v, int lo, int hi);
-float Clamp01(float v);
-float Lerp(float a, float b, float t);
+// The small ones are inline: animation samples call them a few times per key pair.
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float MoveTowards(float current, float target, float maxDelta);
 // t wrapped into [0, length).
-float Repeat(float t, float length);
+inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 // Shortest signed difference from a to b, in (-180, 180].
-float DeltaAngle(float a, float b);
+inline float DeltaAngle(float a, float b) {
+    float d = Repeat(b - a, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
 // Interpolates along the shorter way round; t clamped to 0..1.
-float LerpAngle(float a, float b, float t);
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 // Halves go to the even neighbour, as the game's original runtime rounds.
 // Out-of-range values give the nearest int; NaN gives 0.
 int SaturatingInt(double v);

@@ -175,6 +175,20 @@ Batch::Batch(std::size_t capacity) : outer_(open_) {
     open_ = this;
 }
 
+Run Batch::CarveRun(std::size_t bytes, std::size_t pieces) {
+    needed_ += bytes;
+    if (block_ && used_ + bytes <= capacity_) {
+        char* at = reinterpret_cast<char*>(block_) + used_;
+        used_ += bytes;
+        block_->live += pieces;
+        return {at, block_};
+    }
+    const std::size_t head = Rounded(sizeof(Block));
+    void* raw = std::malloc(head + bytes);
+    if (!raw) throw std::bad_alloc();
+    return {static_cast<char*>(raw) + head, new (raw) Block{pieces, nullptr, head + bytes}};
+}
+
 Batch::~Batch() {
     open_ = outer_;
     if (block_) Release(block_);

@@ -23,6 +23,15 @@ struct Block {
     std::size_t bytes = 0;
 };
 
+// Room for objects laid out by their maker, each behind a header of its own: one carve for all the
+// objects of a copied tree. Its block counts them all as live from the start.
+struct Run {
+    char* base = nullptr;
+    Block* block = nullptr;
+    // Where the object at `offset` into the run (a multiple of the header's size) goes.
+    void* Place(std::size_t offset) const;
+};
+
 // Objects made while a batch is open share its block; what does not fit comes from the heap.
 class Batch {
 public:
@@ -32,6 +41,11 @@ public:
     Batch& operator=(const Batch&) = delete;
     // Bytes the objects made in the batch took, block or not: the capacity for the next one.
     std::size_t Needed() const { return needed_; }
+    // `pieces` objects in `bytes` (headers included), from the block when it has room, else from a
+    // block of their own.
+    Run CarveRun(std::size_t bytes, std::size_t pieces);
+    // The next carve takes the run's room at `offset` instead: a list laid out beside its object.
+    void Expect(const Run& run, std::size_t offset) { expected_ = run.Place(offset); }
 
     // Before every object: the block it was carved from, or nullptr for one from the heap.
     static constexpr std::size_t kHeader = 16;
@@ -41,6 +55,10 @@ public:
     static void* Carve(std::size_t size) {
         Batch* b = open_;
         if (!b) return nullptr;
+        if (void* at = b->expected_) {
+            b->expected_ = nullptr;
+            return at;
+        }
         const std::size_t need = kHeader + Rounded(size);
         b->needed_ += need;
         if (b->used_ + need > b->capacity_) return nullptr;
@@ -57,8 +75,15 @@ private:
     std::size_t used_ = 0;
     std::size_t capacity_ = 0;  // 0 without a block
     std::size_t needed_ = 0;
+    void* expected_ = nullptr;
     Batch* outer_ = nullptr;
 };
+
+inline void* Run::Place(std::size_t offset) const {
+    char* at = base + offset;
+    ::new (static_cast<void*>(at)) Block*(block);
+    return at + Batch::kHeader;
+}
 
 inline void* Allocate(std::size_t size) {
     if (void* p = Batch::Carve(size)) return p;

@@ -33,6 +33,14 @@ void WalkTree(const GameObject& root, Visit visit) {
     }
 }
 
+// An object's room in a run: its header and itself.
+constexpr uint32_t Piece(std::size_t size) {
+    return static_cast<uint32_t>(ObjectMemory::Batch::kHeader + ObjectMemory::Batch::Rounded(size));
+}
+constexpr uint32_t kObjectPiece = Piece(sizeof(GameObject));
+constexpr uint32_t kTransformPiece = Piece(sizeof(Transform));
+constexpr uint32_t ListPiece(uint32_t entries) { return Piece(entries * sizeof(void*)); }
+
 }  // namespace
 
 GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Transform* parent) {
@@ -57,13 +65,22 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
         node.slot = slots_;
         node.children = static_cast<uint32_t>(obj.transform()->children().size());
         node.firstPart = static_cast<uint32_t>(parts_.size());
+        // Laid out as made: the object, its component list, its transform, its child list, its parts.
+        node.at = runBytes_;
+        runBytes_ += kObjectPiece + ListPiece(static_cast<uint32_t>(obj.components_.size())) + kTransformPiece;
+        ++lists_;
+        if (node.children > 0) {
+            runBytes_ += ListPiece(node.children);
+            ++lists_;
+        }
         index_.emplace_back(&obj, slots_++);
         index_.emplace_back(obj.transform(), slots_++);
         for (const auto& c : obj.components_) {
             if (c.get() == obj.transform()) continue;
             for (const FieldInfo& f : c->type_->fields)
                 if (f.remap) remaps_.push_back({static_cast<uint32_t>(parts_.size()), &f});
-            parts_.push_back({c.get(), c->type_, slots_});
+            parts_.push_back({c.get(), c->type_, slots_, runBytes_});
+            runBytes_ += Piece(c->type_->size);
             index_.emplace_back(c.get(), slots_++);
         }
         node.partCount = static_cast<uint32_t>(parts_.size()) - node.firstPart;
@@ -80,24 +97,37 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
     if (copies.size() < slots_) copies.resize(slots_);
     const TypeInfo& transformType = TypeRegistry::Get<Transform>();
     ObjectMemory::Batch batch(bytes_);
+    const ObjectMemory::Run run = batch.CarveRun(runBytes_, slots_ + lists_);
+    // The run is written from start to end, mostly into lines no cache holds: ask for them ahead so
+    // that their fetches overlap.
+    constexpr uint32_t kAhead = 8192, kLine = 64;
+    uint32_t asked = 0;
     for (const Node& node : nodes_) {
+        for (const uint32_t until = std::min(node.at + kAhead, runBytes_); asked < until; asked += kLine)
+            __builtin_prefetch(run.base + asked, 1);
         const GameObject& src = *node.source;
-        std::unique_ptr<GameObject> made(new GameObject(src));
-        GameObject* dst = made.get();
-        into.Take(std::move(made));
+        uint32_t at = node.at;
+        GameObject* dst = ::new (run.Place(at)) GameObject(src);
+        into.Take(std::unique_ptr<GameObject>(dst));
+        at += kObjectPiece;
+        batch.Expect(run, at);
         dst->components_.reserve(node.partCount + 1);
-        std::unique_ptr<Transform> t(new Transform);
-        t->type_ = &transformType;
-        t->gameObject = dst;
-        Transform* dt = t.get();
+        at += ListPiece(node.partCount + 1);
+        Transform* dt = ::new (run.Place(at)) Transform;
+        at += kTransformPiece;
+        dt->type_ = &transformType;
+        dt->gameObject = dst;
         dst->transform_ = dt;
-        dst->components_.push_back(std::move(t));
+        dst->components_.emplace_back(dt);
         Transform* p = node.parentTransform < 0 ? parent : static_cast<Transform*>(copies[node.parentTransform]);
         if (p) {
             dt->parent_ = p;
             p->children_.push_back(dt);
         }
-        dt->children_.reserve(node.children);
+        if (node.children > 0) {
+            batch.Expect(run, at);
+            dt->children_.reserve(node.children);
+        }
         const Transform* st = src.transform();
         dt->localPosition = st->localPosition;
         dt->localRotation = st->localRotation;
@@ -106,11 +136,11 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
         copies[node.slot + 1] = dt;
         for (uint32_t i = node.firstPart; i < node.firstPart + node.partCount; ++i) {
             const Part& part = parts_[i];
-            std::unique_ptr<Component> copy = part.type->clone(*part.source);
+            Component* copy = part.type->copyAt(run.Place(part.at), *part.source);
             copy->type_ = part.type;
             copy->gameObject = dst;
-            copies[part.slot] = copy.get();
-            dst->components_.push_back(std::move(copy));
+            copies[part.slot] = copy;
+            dst->components_.emplace_back(copy);
         }
     }
     bytes_ = batch.Needed();

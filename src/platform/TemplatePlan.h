@@ -31,11 +31,13 @@ private:
         uint32_t children = 0;
         uint32_t firstPart = 0;    // into parts_
         uint32_t partCount = 0;    // components besides the transform
+        uint32_t at = 0;           // of the object in the copy's run; its transform follows it
     };
     struct Part {
         const Component* source = nullptr;
         const TypeInfo* type = nullptr;
         uint32_t slot = 0;
+        uint32_t at = 0;  // in the copy's run
     };
     struct Remap {
         uint32_t part = 0;
@@ -53,6 +55,9 @@ private:
     // Every original object and component with its slot in the copy, by address.
     std::vector<std::pair<const Object*, uint32_t>> index_;
     uint32_t slots_ = 0;
+    // The run that holds every object, component and list of a copy, each behind its header.
+    uint32_t runBytes_ = 0;
+    uint32_t lists_ = 0;
     // The store's shape when the plan was learnt; a tree with objects of other scenes in it is
     // learnt afresh each time, as their changes do not count in the store.
     uint64_t learntAt_ = 0;

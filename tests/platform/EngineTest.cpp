@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -456,6 +457,24 @@ TEST_F(FrameTest, ACallInvokedWithoutDelayFromAnInvokedCallWaitsForTheNextFrame)
     u->Invoke("Again", 0);
     Step(3);
     EXPECT_EQ(u->steps, 3);
+}
+
+// A delay that is not a number keeps the meaning the frame's passes give it: a call runs at the
+// first pass, a routine never wakes and holds up none of the others.
+TEST_F(FrameTest, ADelayThatIsNotANumberNeitherStallsNorHastensTheOthers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* u = Make("A")->AddComponent<Unruly>();
+    u->Invoke("Again", nan);
+    auto* never = Make("B")->AddComponent<Tracer>();
+    never->tagName = "never";
+    never->StartRoutine(never->Waiter(nan));
+    auto* soon = Make("C")->AddComponent<Tracer>();
+    soon->tagName = "soon";
+    soon->StartRoutine(soon->Waiter(0.1f));
+    Step(30);
+    EXPECT_EQ(u->steps, 30);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "soon.after5"), 1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("never.after"); }), 0);
 }
 
 TEST_F(FrameTest, AHookThatAddsHooksWhileItRunsKeepsItsOwnStateAndTheNewOnesRunInTheSamePass) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,87 @@ public:
     }
 };
 ZELVO_COMPONENT(Rig);
+
+// Says what happened to it, and holds values and references of every kind a copy must carry over.
+std::vector<std::string> events;
+class Probe : public Component {
+public:
+    std::string label;
+    int count = 0;
+    std::vector<float> marks;
+    Ref<GameObject> object;
+    Ref<Transform> part;
+    void Awake() override { events.push_back(label + ".Awake"); }
+    void OnEnable() override { events.push_back(label + ".OnEnable"); }
+    void Start() override { events.push_back(label + ".Start"); }
+    void OnDisable() override { events.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { events.push_back(label + ".OnDestroy"); }
+    static void Describe(Fields<Probe>& f) {
+        f.field("label", &Probe::label).field("count", &Probe::count).field("marks", &Probe::marks);
+        f.field("object", &Probe::object).field("part", &Probe::part);
+    }
+};
+ZELVO_COMPONENT(Probe);
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& e : v) out += (out.empty() ? "" : " ") + e;
+    return out;
+}
+
+// Walks a copy beside its original: the same names, tags, layers, activity, components with their
+// enabled flags and values, and every reference into the original's tree pointing at its
+// counterpart in the copy; a reference to anything else is kept as it was.
+class CopyCheck {
+public:
+    CopyCheck(const GameObject& original, const GameObject& copy) {
+        Pair(original, copy);
+        for (const auto& [from, to] : counterpart_) {
+            const auto* p = dynamic_cast<const Probe*>(from);
+            if (!p) continue;
+            const auto* q = static_cast<const Probe*>(to);
+            SCOPED_TRACE(p->label);
+            EXPECT_EQ(q->count, p->count);
+            EXPECT_EQ(q->marks, p->marks);
+            EXPECT_EQ(q->object.Get(), Mapped(p->object.Get()));
+            EXPECT_EQ(q->part.Get(), Mapped(p->part.Get()));
+        }
+    }
+
+private:
+    void Pair(const GameObject& a, const GameObject& b) {
+        SCOPED_TRACE(a.name);
+        EXPECT_NE(&a, &b);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.tag, a.tag);
+        EXPECT_EQ(b.layer, a.layer);
+        EXPECT_EQ(b.activeSelf(), a.activeSelf());
+        counterpart_[&a] = &b;
+        ASSERT_EQ(b.Components().size(), a.Components().size());
+        for (size_t i = 0; i < a.Components().size(); ++i) {
+            const Component& ca = *a.Components()[i];
+            const Component& cb = *b.Components()[i];
+            EXPECT_EQ(&cb.Type(), &ca.Type());
+            EXPECT_EQ(cb.enabled(), ca.enabled());
+            EXPECT_EQ(cb.gameObject, &b);
+            counterpart_[&ca] = &cb;
+        }
+        EXPECT_EQ(b.transform(), b.Components()[0].get());
+        EXPECT_EQ(b.transform()->localPosition, a.transform()->localPosition);
+        EXPECT_EQ(b.transform()->localRotation, a.transform()->localRotation);
+        EXPECT_EQ(b.transform()->localScale, a.transform()->localScale);
+        ASSERT_EQ(b.transform()->childCount(), a.transform()->childCount());
+        for (int i = 0; i < a.transform()->childCount(); ++i) {
+            EXPECT_EQ(b.transform()->GetChild(i)->parent(), b.transform());
+            Pair(*a.transform()->GetChild(i)->gameObject, *b.transform()->GetChild(i)->gameObject);
+        }
+    }
+    const Object* Mapped(const Object* o) const {
+        const auto it = counterpart_.find(o);
+        return it == counterpart_.end() ? o : it->second;
+    }
+    std::map<const Object*, const Object*> counterpart_;
+};
 
 // Names, component types and children in order: what a copy must reproduce of its original.
 std::string Shape(const GameObject& obj) {
@@ -196,4 +278,126 @@ TEST_F(TemplatePlanTest, RefsCopiedMovedAndReassignedReadUnsetOnceTheirObjectDie
     Ref<GameObject> fresh(c);
     EXPECT_EQ(fresh.Get(), c);
     EXPECT_EQ(part.Get(), nullptr);
+}
+
+// A car whose parts refer to its root, to each other, to a live object and to a destroyed one, with
+// an inactive wheel and a switched-off light; each way of copying it keeps every one of them.
+class CopySemanticsTest : public EngineTest {
+protected:
+    GameObject* car = nullptr;
+    GameObject* body = nullptr;
+    GameObject* wheel = nullptr;
+    GameObject* light = nullptr;
+    GameObject* elsewhere = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        events.clear();
+        Scene& store = Engine::Get().TemplateScene();
+        car = store.CreateObject("Car");
+        car->tag = "Police";
+        car->layer = 3;
+        body = store.CreateObject("Body", car->transform());
+        body->transform()->localPosition = Vector3(0, 0.5f, 0);
+        body->transform()->localScale = Vector3(1, 2, 3);
+        wheel = store.CreateObject("Wheel", body->transform());
+        wheel->transform()->localRotation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+        wheel->SetActive(false);
+        GameObject* hub = store.CreateObject("Hub", wheel->transform());
+        light = store.CreateObject("LightWithAVeryLongNameThatLivesOnTheHeap", car->transform());
+        light->layer = 7;
+        elsewhere = Make("Elsewhere");
+        GameObject* doomed = Make("Doomed");
+        AddProbe(*car, "car", car, light->transform());
+        AddProbe(*body, "body", elsewhere, hub->transform())->marks = {1.5f, 2.5f};
+        AddProbe(*wheel, "wheel", car, nullptr);
+        AddProbe(*hub, "hub", nullptr, wheel->transform());
+        AddProbe(*light, "light", doomed, car->transform())->SetEnabled(false);
+        Destroy(doomed);
+        Step(1);
+    }
+    Probe* AddProbe(GameObject& on, const std::string& label, GameObject* object, Transform* part) {
+        auto* p = static_cast<Probe*>(Engine::Get().AddComponent(on, TypeRegistry::Get<Probe>()));
+        p->label = label;
+        p->count = static_cast<int>(label.size());
+        p->object = object;
+        p->part = part;
+        return p;
+    }
+};
+
+TEST_F(CopySemanticsTest, EveryWayOfCopyingKeepsValuesReferencesActivityAndCallbackOrder) {
+    struct Case {
+        const char* what;
+        std::function<GameObject*()> source;
+        std::function<Transform*()> parent;
+        const char* onCopy;     // callbacks while Instantiate runs
+        const char* nextFrame;  // in the frame after it
+        const char* onDestroy;  // when the copy is destroyed
+    };
+    const auto none = []() -> Transform* { return nullptr; };
+    const char* const wake = "car.Awake car.OnEnable body.Awake body.OnEnable light.Awake";
+    const char* const gone = "car.OnDisable car.OnDestroy body.OnDisable body.OnDestroy light.OnDestroy";
+    const Case cases[] = {
+        {"the whole template", [this] { return car; }, none, wake, "car.Start body.Start", gone},
+        {"a part, whose references to the rest of the template stay", [this] { return body; }, none,
+         "body.Awake body.OnEnable", "body.Start", "body.OnDisable body.OnDestroy"},
+        {"an inactive part: nothing wakes", [this] { return wheel; }, none, "", "", ""},
+        {"under an inactive parent: nothing wakes", [this] { return car; },
+         [this] {
+             GameObject* off = Make("Off");
+             off->SetActive(false);
+             return off->transform();
+         },
+         "", "", ""},
+        {"under a live parent", [this] { return car; }, [this] { return elsewhere->transform(); }, wake,
+         "car.Start body.Start", gone},
+        {"a live copy, changed after it was made",
+         [this] {
+             GameObject* first = Instantiate(car);
+             Step(1);
+             first->name = "Renamed";
+             first->transform()->Find("Body/Wheel")->gameObject->SetActive(true);
+             first->GetComponent<Probe>()->marks = {9};
+             first->GetComponent<Probe>()->part = first->transform()->Find("Body");
+             Step(1);
+             return first;
+         },
+         none,
+         "car.Awake car.OnEnable body.Awake body.OnEnable wheel.Awake wheel.OnEnable hub.Awake hub.OnEnable "
+         "light.Awake",
+         "car.Start body.Start wheel.Start hub.Start",
+         "car.OnDisable car.OnDestroy body.OnDisable body.OnDestroy wheel.OnDisable wheel.OnDestroy "
+         "hub.OnDisable hub.OnDestroy light.OnDestroy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GameObject* source = c.source();
+        Transform* parent = c.parent();
+        events.clear();
+        GameObject* copy = parent ? Instantiate(source, parent) : Instantiate(source);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Joined(events), c.onCopy);
+        EXPECT_EQ(copy->transform()->parent(), parent);
+        EXPECT_EQ(copy->scene(), &Engine::Get().ActiveScene());
+        CopyCheck(*source, *copy);
+        events.clear();
+        Step(1);
+        EXPECT_EQ(Joined(events), c.nextFrame);
+        // A copy of the copy refers into itself, never into the copy it came from.
+        GameObject* again = Instantiate(copy);
+        CopyCheck(*copy, *again);
+        Step(1);
+        const Ref<GameObject> was(copy);
+        events.clear();
+        Destroy(copy);
+        Step(1);
+        EXPECT_EQ(Joined(events), c.onDestroy);
+        EXPECT_EQ(was.Get(), nullptr);
+        if (parent) {
+            EXPECT_EQ(parent->childCount(), 0);
+        }
+        CopyCheck(*source, *again);
+    }
 }
