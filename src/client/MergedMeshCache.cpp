@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "client/ProceduralTextures.h"
 #include "platform/GameObject.h"
@@ -180,6 +181,11 @@ MergedMeshCache::~MergedMeshCache() {
     while (!order_.empty()) Free(order_.back());
 }
 
+void MergedMeshCache::Remember(Entry* e) {
+    std::copy_backward(recent_.begin(), recent_.end() - 1, recent_.end());
+    recent_[0] = e;
+}
+
 void MergedMeshCache::Free(Entry* e) {
     for (Variant& v : e->levels)
         for (MeshLibrary::Gpu* g : {&v.flat, &v.round}) {
@@ -189,6 +195,7 @@ void MergedMeshCache::Free(Entry* e) {
             glDeleteBuffers(1, &g->ibo);
         }
     std::erase(order_, e);
+    std::replace(recent_.begin(), recent_.end(), e, static_cast<Entry*>(nullptr));
     std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
 }
 
@@ -229,8 +236,18 @@ void MergedMeshCache::Add(const GameObject& leaf, const MeshRenderer& renderer) 
 
 MergedMeshCache::Entry* MergedMeshCache::Finish() {
     const std::string_view key{reinterpret_cast<const char*>(parts_.data()), parts_.size() * sizeof(Part)};
+    // A pack is a few templates over and over: the groups found last are compared first, which is
+    // cheaper than hashing the whole key.
+    for (size_t i = 0; i < recent_.size(); ++i) {
+        Entry* e = recent_[i];
+        if (!e || e->parts.size() != parts_.size() || std::memcmp(e->parts.data(), parts_.data(), key.size()) != 0) continue;
+        std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i), recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        e->lastUsed = frame_;
+        return e;
+    }
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second->lastUsed = frame_;
+        Remember(it->second.get());
         return it->second.get();
     }
     if (builds_ >= kBuildsPerFrame) return nullptr;
@@ -261,6 +278,7 @@ MergedMeshCache::Entry* MergedMeshCache::Finish() {
     Entry* raw = entry.get();
     entries_.emplace(std::string(key), std::move(entry));
     order_.push_back(raw);
+    Remember(raw);
     return raw;
 }
 

@@ -98,8 +98,12 @@ private:
     static constexpr size_t kMaxEntries = 256;
 
     void Free(Entry* e);
+    // Puts an entry first among the recently found ones.
+    void Remember(Entry* e);
 
     std::vector<Part> parts_;
+    // The entries found last, most recent first.
+    std::array<Entry*, 8> recent_{};
     std::unordered_map<std::string, std::unique_ptr<Entry>, Key, std::equal_to<>> entries_;
     std::vector<Entry*> order_;
     uint64_t frame_ = 0;

@@ -107,6 +107,7 @@ UIRect SliderPart(const GameObject& part, const UIRect& parent, Vector2 parentSc
 
 UIRenderer::~UIRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -124,7 +125,9 @@ bool UIRenderer::Init(std::string& error) {
     sprites_.Upload();
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
     glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
@@ -177,10 +180,13 @@ void UIRenderer::Flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     if (stats_) ++stats_->drawCalls;
     vertices_.clear();
+    indices_.clear();
 }
 
 void UIRenderer::AddFan(const UIRect& r, const std::vector<Vector2>& fan, Color color, Vector4 atlas, Vector4 params) {
@@ -190,12 +196,9 @@ void UIRenderer::AddFan(const UIRect& r, const std::vector<Vector2>& fan, Color 
         if (angle_ != 0) p = Rotate(p, pivot_, angle_);
         return Vertex{p, local, color, atlas, params};
     };
-    const Vertex center = vertex(fan[0]);
-    for (size_t i = 1; i + 1 < fan.size(); ++i) {
-        vertices_.push_back(center);
-        vertices_.push_back(vertex(fan[i]));
-        vertices_.push_back(vertex(fan[i + 1]));
-    }
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    for (const Vector2 local : fan) vertices_.push_back(vertex(local));
+    for (uint32_t i = 1; i + 1 < static_cast<uint32_t>(fan.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
     if (stats_) ++stats_->uiQuads;
 }
 

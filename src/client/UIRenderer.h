@@ -81,8 +81,10 @@ private:
     SpriteAtlas sprites_;
     PictureRenderer pictures_;
     FontAtlas font_;
-    unsigned vao_ = 0, vbo_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    // Each corner once, the triangles by index: llvmpipe shades a vertex once per draw.
     std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
     int width_ = 0, height_ = 0;
     // Rotation of the element being drawn, about its pivot.
     float angle_ = 0;

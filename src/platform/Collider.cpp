@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/PhysicsWorld.h"
 #include "platform/Transform.h"
@@ -52,11 +53,11 @@ bool Collider::Volume::Contains(Vector3 point) const {
 }
 
 namespace {
-// The ray tests of a volume, toLocal being the inverse of its turn. From outside, a volume holding
+// The ray tests of a volume, toLocal being the inverse of a box's turn and up a plane's normal. From outside, a volume holding
 // the origin gives no hit: Contains' test made from the same numbers.
 template <bool kFromOutside>
-bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, Vector3 origin, Vector3 unitDirection,
-             float maxDistance, float& distance, Vector3& normal) {
+bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, const Vector3& up, Vector3 origin,
+             Vector3 unitDirection, float maxDistance, float& distance, Vector3& normal) {
     using Kind = Collider::Volume::Kind;
     const Vector3& extents = v.extents;
     switch (v.kind) {
@@ -78,6 +79,8 @@ bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, Vector3 origi
                 if (t1 > t2) std::swap(t1, t2);
                 if (t1 > enter) { enter = t1; axis = i; }
                 leave = std::min(leave, t2);
+                // Neither is ever NaN and the axes left only narrow them: a miss now stays one.
+                if (enter > leave || leave < 0 || enter > maxDistance) return false;
             }
             // A ray starting inside enters behind its origin.
             if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
@@ -104,8 +107,8 @@ bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, Vector3 origi
             return true;
         }
         case Kind::Plane: {
-            // Held is below (above < 0), which is no hit from either side.
-            const Vector3 n = v.rotation * kUp;
+            // Holding the origin is lying above it (above < 0), a miss either way.
+            const Vector3& n = up;
             const float above = glm::dot(origin - v.center, n);
             const float approach = glm::dot(unitDirection, n);
             if (above < 0 || approach >= 0) return false;
@@ -122,14 +125,26 @@ bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, Vector3 origi
 
 bool Collider::Volume::Raycast(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                Vector3& normal) const {
-    // Only a box turns the ray into its own frame.
+    // Only a box turns the ray into its own frame, only a plane needs its normal.
     const Quaternion toLocal = kind == Kind::Box ? glm::inverse(rotation) : Quaternion(1, 0, 0, 0);
-    return RayInto<false>(*this, toLocal, origin, unitDirection, maxDistance, distance, normal);
+    const Vector3 up = kind == Kind::Plane ? rotation * kUp : kUp;
+    return RayInto<false>(*this, toLocal, up, origin, unitDirection, maxDistance, distance, normal);
+}
+
+Collider::RayTarget::RayTarget(const Volume& v) : volume(v), toLocal(glm::inverse(v.rotation)) {
+    if (v.kind == Volume::Kind::Plane) up = v.rotation * kUp;
+}
+
+void Collider::RayTarget::Follow(const Volume& v) {
+    const bool turned = std::memcmp(&v.rotation, &volume.rotation, sizeof v.rotation) != 0;
+    volume = v;
+    if (turned) toLocal = glm::inverse(v.rotation);
+    up = v.kind == Volume::Kind::Plane ? v.rotation * kUp : kUp;
 }
 
 bool Collider::RayTarget::RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                              Vector3& normal) const {
-    return RayInto<true>(volume, toLocal, origin, unitDirection, maxDistance, distance, normal);
+    return RayInto<true>(volume, toLocal, up, origin, unitDirection, maxDistance, distance, normal);
 }
 
 bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {

@@ -35,14 +35,17 @@ public:
         // Touching counts.
         bool OverlapsSphere(Vector3 sphereCenter, float radius) const;
     };
-    // A volume as the queries keep it: the inverse of its turn worked out once for the many rays that
-    // test it, with the same bits Raycast and Contains work out each time.
+    // A volume as the queries keep it: what the many rays that test it would work out from its turn
+    // alone worked out once, with the same bits Raycast and Contains work out each time.
     struct RayTarget {
         Volume volume;
-        Quaternion toLocal{1, 0, 0, 0};
+        Quaternion toLocal{1, 0, 0, 0};  // a box's: the inverse of its turn
+        Vector3 up{0, 1, 0};             // a plane's: its normal
 
         RayTarget() = default;
-        explicit RayTarget(const Volume& v) : volume(v), toLocal(glm::inverse(v.rotation)) {}
+        explicit RayTarget(const Volume& v);
+        // Becomes RayTarget(v), working out again only what depends on a turn that changed.
+        void Follow(const Volume& v);
         // volume.Raycast, except that a volume holding the origin (Contains) is never hit.
         bool RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                 Vector3& normal) const;

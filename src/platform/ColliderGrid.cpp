@@ -1,5 +1,7 @@
 #include "platform/ColliderGrid.h"
 
+#include <cstring>
+
 namespace {
 // Boxes wider than this many cells along x or z are cheaper looked at by every query.
 constexpr int32_t kWideCells = 16;
@@ -9,22 +11,39 @@ constexpr float kCellsPerBox = 8;
 constexpr size_t kMovedFew = 16;
 constexpr size_t kMovedShare = 16;
 
-// The world box round a box or sphere; never inside out, whatever the signs of its sizes. Written out
-// per component (the same sums in the same order as the vector forms) to spare the vector helpers.
-ColliderGrid::Box Bounds(const Collider::Volume& v) {
+// Half the world box round a box or sphere, whatever the signs of its sizes. Written out per component
+// (the same sums in the same order as the vector forms) to spare the vector helpers.
+Vector3 ReachOf(const Collider::Volume& v) {
     const float ex = std::abs(v.extents.x), ey = std::abs(v.extents.y), ez = std::abs(v.extents.z);
-    const Vector3 c = v.center;
-    if (v.kind == Collider::Volume::Kind::Sphere) return {{c.x - ex, c.y - ex, c.z - ex}, {c.x + ex, c.y + ex, c.z + ex}};
+    if (v.kind != Collider::Volume::Kind::Box) return {ex, ex, ex};
     const glm::mat3 r = glm::mat3_cast(v.rotation);
     Vector3 reach;
     for (int k = 0; k < 3; ++k) reach[k] = std::abs(r[0][k]) * ex + std::abs(r[1][k]) * ey + std::abs(r[2][k]) * ez;
-    return {{c.x - reach.x, c.y - reach.y, c.z - reach.z}, {c.x + reach.x, c.y + reach.y, c.z + reach.z}};
+    return reach;
 }
+
+bool SameBits(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
-ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) {
+void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {
+    Collider::RayTarget& t = targets_[item];
+    if (!kept) {
+        t = Collider::RayTarget(v);
+        reach_[item] = ReachOf(v);
+        return;
+    }
+    const bool reshaped = t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
+    t.Follow(v);
+    if (reshaped) reach_[item] = ReachOf(v);
+}
+
+ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) { return PlaceOf(v, ReachOf(v), grown); }
+
+ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown) {
     if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
-    const Box b = Bounds(v);
+    // The world box round it, never inside out.
+    const Vector3 c = v.center;
+    const Box b{{c.x - reach.x, c.y - reach.y, c.z - reach.z}, {c.x + reach.x, c.y + reach.y, c.z + reach.z}};
     for (int k = 0; k < 3; ++k)
         if (std::isnan(b.min[k]) || std::isnan(b.max[k])) return Place::None;
     bool near = true;
@@ -93,7 +112,7 @@ void ColliderGrid::FillCells() {
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
         Entry e{{}, static_cast<uint32_t>(i), 0, 0, 0};
-        const Place place = PlaceOf(targets_[i].volume, e.box);
+        const Place place = PlaceOf(targets_[i].volume, reach_[i], e.box);
         if (place == Place::None) continue;
         if (place == Place::Loose) {
             wide_.push_back(e);

@@ -27,10 +27,12 @@ public:
     void Rebuild(size_t count, VolumeOf volumeOf) {
         // The volumes lie scattered over the heap: each is asked for a few turns ahead.
         constexpr size_t kAhead = 8;
+        const size_t kept = std::min(count, targets_.size());
         targets_.resize(count);
+        reach_.resize(count);
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
-            targets_[i] = Collider::RayTarget(volumeOf(i));
+            Take(i, volumeOf(i), i < kept);
         }
         FillCells();
     }
@@ -107,8 +109,13 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
+    // The item's volume from now on. Most volumes keep their turn and size from one rebuild to the next,
+    // and with them what is worked out from those alone (kept: the item had a volume before).
+    void Take(size_t item, const Collider::Volume& v, bool kept);
     // Puts the items' volumes into the cells.
     void FillCells();
+    // reach: the volume's box's half sizes along the world's axes.
+    static Place PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown);
     static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
     // Starts a query: every item may be reported again.
@@ -124,7 +131,6 @@ private:
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
     // The same cells without the marks: each item at its first cell in the range, and none that moved.
-    // Their rows' entries are asked for first, so their loads overlap.
     template <class Accept, class Visit>
     void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
@@ -144,6 +150,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Entry> wide_;
     std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
+    std::vector<Vector3> reach_;                // per item, of targets_
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
@@ -201,14 +208,7 @@ void ColliderGrid::VisitCells(CellRange r, Accept& accept, Visit& visit) {
 
 template <class Accept, class Visit>
 void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
-    constexpr size_t kLine = 64;
     const size_t nx = static_cast<size_t>(nx_);
-    for (int32_t z = r.z0; z <= r.z1; ++z) {
-        const size_t row = static_cast<size_t>(z) * nx;
-        const char* from = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x0]);
-        const char* to = reinterpret_cast<const char*>(entries_.data() + start_[row + r.x1 + 1]);
-        for (const char* p = from; p < to; p += kLine) __builtin_prefetch(p);
-    }
     for (int32_t z = r.z0; z <= r.z1; ++z) {
         const size_t row = static_cast<size_t>(z) * nx;
         const bool firstRow = z == r.z0;

@@ -545,6 +545,14 @@ ColliderGrid& PhysicsWorld::Grid() {
     return grid_;
 }
 
+const std::vector<Collider::RayTarget>& PhysicsWorld::PlaneTargets() {
+    if (planeTargetsEpoch_ == planeEpoch_) return planeTargets_;
+    planeTargetsEpoch_ = planeEpoch_;
+    planeTargets_.clear();
+    for (const Collider* plane : planes_) planeTargets_.emplace_back(plane->synced_);
+    return planeTargets_;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return false;
@@ -565,11 +573,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         Vector3 normal;
         if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) {
-        const Collider::Volume& v = plane->synced_;
+    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
+    for (size_t k = 0; k < planes_.size(); ++k) {
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+        if (planeTargets[k].RaycastFromOutside(origin, unit, maxDistance, distance, normal))
+            consider(*planes_[k], distance, normal);
     }
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
@@ -590,11 +599,12 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
         Vector3 normal;
         if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
     });
-    for (Collider* plane : planes_) {
-        const Collider::Volume& v = plane->synced_;
+    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
+    for (size_t k = 0; k < planes_.size(); ++k) {
         float distance;
         Vector3 normal;
-        if (v.Raycast(origin, unit, maxDistance, distance, normal) && !v.Contains(origin)) consider(*plane, distance, normal);
+        if (planeTargets[k].RaycastFromOutside(origin, unit, maxDistance, distance, normal))
+            consider(*planes_[k], distance, normal);
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;

@@ -77,6 +77,8 @@ private:
     void Detach(Collider& c);
     // Brings the grid up to the synced volumes when they changed since it was built.
     ColliderGrid& Grid();
+    // The planes as the rays test them, made again when planeEpoch_ moved on.
+    const std::vector<Collider::RayTarget>& PlaneTargets();
     void Deliver(PendingExit& exit);
     // Tells every component of the object that listens; stops once the object leaves play.
     // With an overlap, only while it lasts.
@@ -101,6 +103,8 @@ private:
     // Planes stay out of Bullet's broadphase: their endless box would pair with everything and make
     // every ray visit them anyway. Their contacts and hits are tested here, with the same arithmetic.
     std::vector<Collider*> planes_;
+    std::vector<Collider::RayTarget> planeTargets_;  // by place in planes_
+    uint64_t planeTargetsEpoch_ = 0;
     // Counts the changes of planes_ and of their poses: what probes keep of the first plane holds while
     // this stays.
     uint64_t planeEpoch_ = 1;

@@ -539,9 +539,9 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
 // Short rays, as a car's feelers and a look down at the ground, over a dense pack of turned boxes and
 // balls: from a lattice of origins that runs along the cells' borders, along faces and through the
 // volumes, every ray gets what a look at every volume gives, point, normal and distance to the bit.
-// So it stays when a few move, one twice, when all move, when some leave play and others come, and
-// when some go far out, grow wider than many cells or long across many, also while the grid is made
-// again, and come back.
+// So it stays when a few move, one twice, when all move, when half turn, when some leave play and
+// others come, and when some go far out, grow wider than many cells or long across many, also while
+// the grid is made again, and come back.
 TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Random::InitState(5);
     std::vector<Collider*> live;  // creation order, the order of equal hits
@@ -629,6 +629,8 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     ask("a few moved");
     for (Collider* c : live) c->transform()->Translate({Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)});
     ask("all moved");
+    for (size_t i = 0; i < live.size(); i += 2) live[i]->transform()->Rotate({0, Random::Range(-40.0f, 40.0f), 0});
+    ask("half turned");
     for (size_t i : {90u, 50u, 10u}) {
         live[i]->gameObject->SetActive(false);
         live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
