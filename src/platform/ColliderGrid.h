@@ -165,7 +165,8 @@ private:
 inline ColliderGrid::Slabs::Slabs(Vector3 o, Vector3 d, float reach) : origin(o), maxDistance(reach) {
     constexpr float kTiny = 1e-30f;
     for (int i = 0; i < 3; ++i) {
-        axis[i] = d[i] == 0 ? Axis::Flat : std::abs(d[i]) < kTiny ? Axis::Open : Axis::Sloped;
+        // Flat, Open, Sloped by two tests, without branches; not a number is sloped.
+        axis[i] = static_cast<Axis>(static_cast<uint8_t>(d[i] != 0) + static_cast<uint8_t>(!(std::abs(d[i]) < kTiny)));
         inverse[i] = 1 / d[i];
     }
 }

@@ -237,15 +237,18 @@ std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c
 
 void PhysicsWorld::SyncTransforms() {
     // The colliders, their transforms and Bullet objects lie scattered over the heap, and each step
-    // looks at all of them: they are asked for a few turns ahead, so their loads overlap.
+    // looks at all of them: they are asked for a few turns ahead, so their loads overlap. A few
+    // colliders stay in the caches from one sync to the next, and asking ahead would only cost.
     constexpr size_t kAhead = 6;
+    constexpr size_t kCached = 256;
     const size_t n = colliders_.size();
+    const bool scattered = n > kCached;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
+        if (scattered && i + 2 * kAhead < n) {
             const char* c = reinterpret_cast<const char*>(colliders_[i + 2 * kAhead]);
             for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(c + line);
         }
-        if (i + kAhead < n) {
+        if (scattered && i + kAhead < n) {
             const Collider& c = *colliders_[i + kAhead];
             __builtin_prefetch(c.ownTransform_);
             __builtin_prefetch(reinterpret_cast<const char*>(c.ownTransform_) + 64);
@@ -542,12 +545,10 @@ ColliderGrid& PhysicsWorld::Grid() {
     return grid_;
 }
 
-const std::vector<Collider::RayTarget>& PhysicsWorld::PlaneTargets() {
-    if (planeTargetsEpoch_ == planeEpoch_) return planeTargets_;
+void PhysicsWorld::MakePlaneTargets() {
     planeTargetsEpoch_ = planeEpoch_;
     planeTargets_.clear();
     for (const Collider* plane : planes_) planeTargets_.emplace_back(plane->synced_);
-    return planeTargets_;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {

@@ -78,7 +78,11 @@ private:
     // Brings the grid up to the synced volumes when they changed since it was built.
     ColliderGrid& Grid();
     // The planes as the rays test them, made again when planeEpoch_ moved on.
-    const std::vector<Collider::RayTarget>& PlaneTargets();
+    const std::vector<Collider::RayTarget>& PlaneTargets() {
+        if (planeTargetsEpoch_ != planeEpoch_) MakePlaneTargets();
+        return planeTargets_;
+    }
+    void MakePlaneTargets();
     void Deliver(PendingExit& exit);
     // Tells every component of the object that listens; stops once the object leaves play.
     // With an overlap, only while it lasts.
