@@ -551,6 +551,22 @@ void PhysicsWorld::MakePlaneTargets() {
     for (const Collider* plane : planes_) planeTargets_.emplace_back(plane->synced_);
 }
 
+template <class Hit>
+void PhysicsWorld::VisitHits(Vector3 origin, Vector3 unit, float maxDistance, Hit& hit) {
+    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
+        float distance;
+        Vector3 normal;
+        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) hit(*colliders_[i], distance, normal);
+    });
+    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
+    for (size_t k = 0; k < planes_.size(); ++k) {
+        float distance;
+        Vector3 normal;
+        if (planeTargets[k].RaycastFromOutside(origin, unit, maxDistance, distance, normal))
+            hit(*planes_[k], distance, normal);
+    }
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return false;
@@ -566,18 +582,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         bestDistance = distance;
         bestNormal = normal;
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
-        float distance;
-        Vector3 normal;
-        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
-    });
-    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
-    for (size_t k = 0; k < planes_.size(); ++k) {
-        float distance;
-        Vector3 normal;
-        if (planeTargets[k].RaycastFromOutside(origin, unit, maxDistance, distance, normal))
-            consider(*planes_[k], distance, normal);
-    }
+    VisitHits(origin, unit, maxDistance, consider);
     if (!best) return false;
     if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
     return true;
@@ -592,18 +597,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     auto consider = [&](Collider& c, float distance, Vector3 normal) {
         if (InMask(c, layerMask)) hits.push_back(MakeHit(c, origin, unit, distance, normal));
     };
-    Grid().VisitRay(origin, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t) {
-        float distance;
-        Vector3 normal;
-        if (t.RaycastFromOutside(origin, unit, maxDistance, distance, normal)) consider(*colliders_[i], distance, normal);
-    });
-    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
-    for (size_t k = 0; k < planes_.size(); ++k) {
-        float distance;
-        Vector3 normal;
-        if (planeTargets[k].RaycastFromOutside(origin, unit, maxDistance, distance, normal))
-            consider(*planes_[k], distance, normal);
-    }
+    VisitHits(origin, unit, maxDistance, consider);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial_ < y.collider->serial_;

@@ -83,6 +83,10 @@ private:
         return planeTargets_;
     }
     void MakePlaneTargets();
+    // Each volume and plane the ray hits from outside its volume, in the grid's order, then the planes':
+    // hit(collider, distance, normal).
+    template <class Hit>
+    void VisitHits(Vector3 origin, Vector3 unit, float maxDistance, Hit& hit);
     void Deliver(PendingExit& exit);
     // Tells every component of the object that listens; stops once the object leaves play.
     // With an overlap, only while it lasts.
