@@ -1,7 +1,6 @@
 #include "game/ZelvoCar.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "economy/PrefKeys.h"
 #include "game/ZelvoGameController.h"
@@ -240,7 +239,7 @@ bool ZelvoCar::BeyondChaseAngle(Vector3 forward, Vector3 toTarget) {
     float c = 0;
     // A vector without a direction makes the angle 0.
     if (!CosBetween(forward, toTarget, c)) return 0 > chaseAngle;
-    if (!chaseLimitsSet_ || std::memcmp(&chaseLimitsFor_, &chaseAngle, sizeof chaseAngle) != 0) {
+    if (!chaseLimitsSet_ || !SameBits(chaseLimitsFor_, chaseAngle)) {
         chaseLimitsSet_ = true;
         chaseLimitsFor_ = chaseAngle;
         const double k = chaseAngle;

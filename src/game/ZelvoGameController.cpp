@@ -1,6 +1,5 @@
 #include "game/ZelvoGameController.h"
 
-#include <cstring>
 #include <string>
 
 #include "economy/PrefKeys.h"
@@ -278,7 +277,7 @@ void ZelvoGameController::LateUpdate() {
 }
 
 float ZelvoGameController::YawOf::Read(Quaternion q) {
-    if (known && std::memcmp(&q, &rotation, sizeof q) == 0) return yaw;
+    if (known && SameBits(q, rotation)) return yaw;
     rotation = q;
     yaw = QuaternionToYaw(q);
     known = true;
@@ -286,7 +285,7 @@ float ZelvoGameController::YawOf::Read(Quaternion q) {
 }
 
 Quaternion ZelvoGameController::TurnTo::Rotation(float y) {
-    if (known && std::memcmp(&y, &yaw, sizeof y) == 0) return rotation;
+    if (known && SameBits(y, yaw)) return rotation;
     yaw = y;
     rotation = EulerToQuaternion({0, y, 0});
     known = true;

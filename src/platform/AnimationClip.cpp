@@ -1,7 +1,6 @@
 #include "platform/AnimationClip.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
@@ -10,7 +9,7 @@ namespace {
 // LerpAngle(r, r, u) is r to the bit when r is finite and not -0 and u is a number: the difference
 // is +0, it wraps to +0, and r + (+0 * u) is r.
 bool Held(const Vector3& a, const Vector3& b, float u) {
-    if (std::memcmp(&a, &b, sizeof a) != 0 || std::isnan(u)) return false;
+    if (!SameBits(a, b) || std::isnan(u)) return false;
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(a[k]) || (a[k] == 0 && std::signbit(a[k]))) return false;
     return true;
@@ -19,7 +18,7 @@ bool Held(const Vector3& a, const Vector3& b, float u) {
 // Writes only changed bits: a pose held still leaves the transform's line clean.
 template <class V>
 void Put(V& field, const V& value) {
-    if (std::memcmp(&field, &value, sizeof value) != 0) field = value;
+    if (!SameBits(field, value)) field = value;
 }
 }  // namespace
 
@@ -42,7 +41,7 @@ void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const
                                             Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
                                             Mathf::LerpAngle(a.rotation.z, b.rotation.z, u));
         // Compared bit for bit, so -0 and NaN angles get their own quaternion.
-        if (!memo.set || std::memcmp(&euler, &memo.euler, sizeof euler) != 0) {
+        if (!memo.set || !SameBits(euler, memo.euler)) {
             memo.euler = euler;
             memo.rotation = EulerToQuaternion(euler);
             memo.set = true;

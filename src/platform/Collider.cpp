@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/PhysicsWorld.h"
 #include "platform/Transform.h"
@@ -136,7 +135,7 @@ Collider::RayTarget::RayTarget(const Volume& v) : volume(v), toLocal(glm::invers
 }
 
 void Collider::RayTarget::Follow(const Volume& v) {
-    const bool turned = std::memcmp(&v.rotation, &volume.rotation, sizeof v.rotation) != 0;
+    const bool turned = !SameBits(v.rotation, volume.rotation);
     volume = v;
     if (turned) toLocal = glm::inverse(v.rotation);
     up = v.kind == Volume::Kind::Plane ? v.rotation * kUp : kUp;

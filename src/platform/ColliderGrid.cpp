@@ -1,7 +1,5 @@
 #include "platform/ColliderGrid.h"
 
-#include <cstring>
-
 namespace {
 // Boxes wider than this many cells along x or z are cheaper looked at by every query.
 constexpr int32_t kWideCells = 16;
@@ -21,8 +19,6 @@ Vector3 ReachOf(const Collider::Volume& v) {
     for (int k = 0; k < 3; ++k) reach[k] = std::abs(r[0][k]) * ex + std::abs(r[1][k]) * ey + std::abs(r[2][k]) * ez;
     return reach;
 }
-
-bool SameBits(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {

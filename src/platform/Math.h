@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,6 +11,13 @@ using Vector4 = glm::vec4;
 using Quaternion = glm::quat;
 using Color = glm::vec4;
 using Matrix4x4 = glm::mat4;
+
+// Whether two values hold the same bits. A kept answer holds only for exactly the input it was
+// worked out from: -0 is not +0 there, and a NaN matches only itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;

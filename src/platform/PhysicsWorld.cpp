@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -74,7 +73,7 @@ bool Level(const btMatrix3x3& basis, const btVector3& normal) {
     const btMatrix3x3 identity = btMatrix3x3::getIdentity();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            if (std::memcmp(&basis[r][c], &identity[r][c], sizeof(btScalar)) != 0) return false;
+            if (!SameBits(basis[r][c], identity[r][c])) return false;
     return normal.x() == 0 && normal.y() == 1 && normal.z() == 0;
 }
 
@@ -268,7 +267,7 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;
     // Most moves leave the turn as it was, and with it the pose's basis and the box's extent.
-    const bool turned = std::memcmp(&v.rotation, &c.synced_.rotation, sizeof v.rotation) != 0;
+    const bool turned = !SameBits(v.rotation, c.synced_.rotation);
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
     if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
@@ -310,7 +309,6 @@ void PhysicsWorld::Follow(const Collider& c, const Probe& p) {
 }
 
 bool PhysicsWorld::SameInputs(Inputs& in, const Collider& c) {
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     bool unchanged = in.known;
     size_t depth = 0;
     for (const Transform* t = c.ownTransform_; t; t = t->parent(), ++depth) {
@@ -319,8 +317,8 @@ bool PhysicsWorld::SameInputs(Inputs& in, const Collider& c) {
             return false;
         }
         Inputs::Level& l = in.levels[depth];
-        if (unchanged && same(l.position, t->localPosition) && same(l.rotation, t->localRotation) &&
-            same(l.scale, t->localScale))
+        if (unchanged && SameBits(l.position, t->localPosition) && SameBits(l.rotation, t->localRotation) &&
+            SameBits(l.scale, t->localScale))
             continue;
         unchanged = false;
         l = {t->localPosition, t->localRotation, t->localScale};
@@ -328,7 +326,7 @@ bool PhysicsWorld::SameInputs(Inputs& in, const Collider& c) {
     unchanged = unchanged && depth == in.depth;
     in.depth = depth;
     const Collider::ShapeFields shape = c.Shape();
-    if (same(shape, in.shape)) return unchanged;
+    if (SameBits(shape, in.shape)) return unchanged;
     in.shape = shape;
     return false;
 }

@@ -11,8 +11,6 @@
 #include "platform/Animator.h"
 
 namespace {
-bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // The rotation a clip has to write at time t, worked out from its keys afresh.
 Quaternion Expected(const AnimationClip& clip, float t) {
     if (clip.loop) t = std::fmod(t, clip.length());

@@ -68,10 +68,10 @@ Vector3 PlainQuaternionToEuler(Quaternion q) {
     constexpr double k = 180.0 / 3.14159265358979323846;
     return {PlainWrap360(x * k), PlainWrap360(y * k), PlainWrap360(z * k)};
 }
-// The same bits; where NaNs of both signs meet in a product, which sign wins is the compiler's
+// The same bits, but where NaNs of both signs meet in a product, which sign wins is the compiler's
 // choice of operand order, so any NaN matches a NaN.
 template <class T>
-bool SameBits(const T& a, const T& b) {
+bool SameBitsOrNaN(const T& a, const T& b) {
     float fa[sizeof(T) / sizeof(float)], fb[sizeof(T) / sizeof(float)];
     std::memcpy(fa, &a, sizeof a);
     std::memcpy(fb, &b, sizeof b);
@@ -94,16 +94,16 @@ TEST(EulerTest, SparedCallsGiveTheBitsOfTheLibraryCalls) {
             for (float z : {0.0f, -0.0f, 12.0f}) {
                 const Vector3 e(x, y, z);
                 const Quaternion q = EulerToQuaternion(e);
-                EXPECT_TRUE(SameBits(q, PlainEulerToQuaternion(e))) << x << " " << y << " " << z;
+                EXPECT_TRUE(SameBitsOrNaN(q, PlainEulerToQuaternion(e))) << x << " " << y << " " << z;
                 reads.push_back(q);
                 reads.push_back(Quaternion(q.w, -q.x, q.y, -q.z));
             }
     for (const Quaternion& q : reads) {
         const Vector3 e = QuaternionToEuler(q), plain = PlainQuaternionToEuler(q);
-        EXPECT_TRUE(SameBits(e, plain)) << q.w << " " << q.x << " " << q.y << " " << q.z << ": " << e.x << " " << e.y
+        EXPECT_TRUE(SameBitsOrNaN(e, plain)) << q.w << " " << q.x << " " << q.y << " " << q.z << ": " << e.x << " " << e.y
                                         << " " << e.z;
         const float yaw = QuaternionToYaw(q);
-        EXPECT_TRUE(SameBits(yaw, plain.y)) << yaw << " " << plain.y;
+        EXPECT_TRUE(SameBitsOrNaN(yaw, plain.y)) << yaw << " " << plain.y;
     }
 }
 
