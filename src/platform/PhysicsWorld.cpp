@@ -287,8 +287,9 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
             if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
             p.reachEpoch = 0;
         } else {
+            // Through the setter, which counts the object's revision: the dispatcher keeps still pairs by it.
             p.pose.setOrigin(ToBullet(v.center));
-            c.object_->getWorldTransform().setOrigin(p.pose.getOrigin());
+            c.object_->setWorldTransform(p.pose);
         }
         Follow(c, p);
         return;
