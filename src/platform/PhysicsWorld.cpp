@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsBroadphase.h"
+#include "platform/PhysicsCollisionConfiguration.h"
 #include "platform/PhysicsDispatcher.h"
 #include "platform/Transform.h"
 
@@ -135,7 +136,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+    : config_(std::make_unique<PhysicsCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
       broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
