@@ -522,6 +522,7 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
     // Like the engine the game was made for, disabled components hear trigger callbacks too.
     // Only a callback can take the object out of play or end the overlap, so that is checked before
     // each listener is told.
+    if (!obj.mayHearTriggers()) return;
     const auto& components = obj.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
