@@ -17,7 +17,8 @@ struct AnimatorState {
 class Animator : public Component {
 public:
     float speed = 1;
-    std::vector<AnimatorState> states;
+    // The copies of a template share its states until one of them changes its own.
+    SharedList<AnimatorState> states;
 
     void Play(std::string_view stateName);
     const std::string& currentState() const { return current_; }
