@@ -56,12 +56,13 @@ bool ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
     uint32_t& at = movedAt_[item];
     if (at == 0) {
         if (moved_.size() >= kMovedFew + targets_.size() / kMovedShare) return false;
-        moved_.push_back({item, Place::None, {}, {}});
+        moved_.push_back({item, Place::None, {}});
+        movedTargets_.emplace_back();
         at = static_cast<uint32_t>(moved_.size());
     }
     Moved& m = moved_[at - 1];
     m.place = PlaceOf(volume, m.box);
-    m.target = Collider::RayTarget(volume);
+    movedTargets_[at - 1] = Collider::RayTarget(volume);
     return true;
 }
 
@@ -98,6 +99,7 @@ void ColliderGrid::FillCells() {
     seen_.assign(n, 0);
     query_ = 0;
     moved_.clear();
+    movedTargets_.clear();
     unplaced_ = 0;
     movedAt_.assign(n, 0);
     nx_ = nz_ = 0;

@@ -85,11 +85,11 @@ private:
     };
     // Where an item's box goes: nowhere (no box, or not a number), every query, or the cells.
     enum class Place : uint8_t { None, Loose, Cells };
+    // What every short ray looks at of a moved item, side by side; its target is apart in movedTargets_.
     struct Moved {
         uint32_t item;
         Place place;
         Box box;  // grown
-        Collider::RayTarget target;
     };
 
     // Side of a cell in metres at least: about a car's length, a feeler's reach.
@@ -166,6 +166,7 @@ private:
     std::vector<Vector3> reach_;                // per item, of targets_
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
+    std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
@@ -252,24 +253,30 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     Box ground[N];
     for (int k = 0; k < N; ++k)
         ground[k] = {glm::min(slabs[k].origin, ends[k]) - Vector3(kGrow), glm::max(slabs[k].origin, ends[k]) + Vector3(kGrow)};
+    Vector3 lo = ground[0].min, hi = ground[0].max;
+    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
     constexpr unsigned kAll = (1u << N) - 1;
     if (unplaced_ < moved_.size()) Unplace();
-    for (const Moved& m : moved_) {
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        const Moved& m = moved_[i];
         if (m.place == Place::None) continue;
+        if (m.place == Place::Loose) {
+            visit(m.item, movedTargets_[i], kAll);
+            continue;
+        }
+        // Most moved boxes are nowhere near: passed over on the ground all the rays cover.
+        if (!(m.box.min.x <= hi.x && m.box.max.x >= lo.x && m.box.min.z <= hi.z && m.box.max.z >= lo.z)) continue;
         unsigned rays = 0;
         for (int k = 0; k < N; ++k)
-            rays |= static_cast<unsigned>(m.place == Place::Loose ||
-                                          (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
-                                           m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z &&
-                                           slabs[k].Cross(m.box)))
+            rays |= static_cast<unsigned>((N == 1 || (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
+                                                      m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z)) &&
+                                          slabs[k].Cross(m.box))
                     << k;
-        if (rays) visit(m.item, m.target, rays);
+        if (rays) visit(m.item, movedTargets_[i], rays);
     }
     for (size_t i = 0; i < wide_.size(); ++i)
         if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
     if (nx_ == 0) return;
-    Vector3 lo = ground[0].min, hi = ground[0].max;
-    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
     auto accept = [&](const Box& b) {
         unsigned rays = 0;
         for (int k = 0; k < N; ++k) rays |= static_cast<unsigned>(slabs[k].Cross(b)) << k;
@@ -280,10 +287,11 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
 
 template <class Accept, class Visit>
 void ColliderGrid::VisitMoved(Accept& accept, bool untested, Visit& visit) {
-    for (const Moved& m : moved_) {
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        const Moved& m = moved_[i];
         seen_[m.item] = query_;
         if (m.place == Place::None) continue;
-        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, m.target);
+        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, movedTargets_[i]);
     }
 }
 
