@@ -30,6 +30,8 @@ public:
         const size_t kept = std::min(count, targets_.size());
         targets_.resize(count);
         reach_.resize(count);
+        boxes_.resize(count);
+        places_.resize(count);
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
             Take(i, volumeOf(i), i < kept);
@@ -37,9 +39,14 @@ public:
         FillCells();
     }
     // An item's new volume, kept beside the cells until the next rebuild: with few colliders moving, a
-    // rebuild per frame costs more than testing the moved ones on every query. False once so many
-    // moved that a rebuild pays again; the item is then left as it was.
-    bool Move(uint32_t item, const Collider::Volume& volume);
+    // rebuild per frame costs more than testing the moved ones on every query. Once so many moved
+    // that filling the cells again pays, the moved ones and every later one just take their volumes,
+    // and the cells are filled again before the next query (Refill).
+    void Move(uint32_t item, const Collider::Volume& volume);
+    // Before a query: the cells as the volumes now are.
+    void Refill() {
+        if (refill_) FillCells();
+    }
 
     // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
     // at most once per query: visit(item, target), the target a Collider::RayTarget.
@@ -115,8 +122,9 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
-    // The item's volume from now on. Most volumes keep their turn and size from one rebuild to the next,
-    // and with them what is worked out from those alone (kept: the item had a volume before).
+    // The item's volume from now on, and its place. Most volumes keep their turn and size from one
+    // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
+    // volume before).
     void Take(size_t item, const Collider::Volume& v, bool kept);
     // Puts the items' volumes into the cells.
     void FillCells();
@@ -164,6 +172,9 @@ private:
     std::vector<Entry> wide_;
     std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
     std::vector<Vector3> reach_;                // per item, of targets_
+    std::vector<Box> boxes_;                    // per item, of targets_, grown
+    std::vector<Place> places_;                 // per item, of targets_
+    bool refill_ = false;  // the items took volumes the cells do not show yet
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_

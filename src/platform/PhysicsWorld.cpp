@@ -270,7 +270,7 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     const bool turned = !SameBits(v.rotation, c.synced_.rotation);
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
-    if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
+    if (!gridDirty_) grid_.Move(static_cast<uint32_t>(c.slot_), v);
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
         ++planeEpoch_;
@@ -537,7 +537,10 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
 // ---- queries ----------------------------------------------------------------------------------
 
 ColliderGrid& PhysicsWorld::Grid() {
-    if (!gridDirty_) return grid_;
+    if (!gridDirty_) {
+        grid_.Refill();
+        return grid_;
+    }
     gridDirty_ = false;
     grid_.Rebuild(colliders_.size(), [&](size_t i) -> const Collider::Volume& { return colliders_[i]->synced_; });
     return grid_;
