@@ -27,6 +27,8 @@ Collider::~Collider() {
 
 Collider::Volume Collider::WorldVolume() const { return VolumeIn(*transform()); }
 
+Collider::Volume Collider::VolumeIn(const Transform& t) const { return VolumeAt(t.position(), t.rotation(), t.lossyScale()); }
+
 void Collider::OnEnable() { PhysicsWorld::Current()->Add(*this); }
 
 void Collider::OnDisable() {

@@ -68,8 +68,10 @@ public:
 
 protected:
     // From the collider's own transform, handed in, and its fields.
-    virtual Volume VolumeIn(const Transform&) const { return {}; }
-    // The fields VolumeIn reads, as numbers: with the same numbers and transforms it makes the same volume.
+    Volume VolumeIn(const Transform& t) const;
+    // From the transform's world position, rotation and lossy scale, and the collider's fields.
+    virtual Volume VolumeAt(Vector3, Quaternion, Vector3) const { return {}; }
+    // The fields VolumeAt reads, as numbers: with the same numbers and transforms it makes the same volume.
     using ShapeFields = std::array<float, 6>;
     virtual ShapeFields Shape() const { return {}; }
 

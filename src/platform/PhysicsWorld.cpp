@@ -263,7 +263,10 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::Sync(Collider& c, Inputs& in) {
-    const Collider::Volume v = c.VolumeIn(*c.ownTransform_);
+    // A root's world pose is its own, just noted: no walk through its transform.
+    const Inputs::Level& own = in.levels[0];
+    const Collider::Volume v =
+        in.depth == 1 ? c.VolumeAt(own.position, own.rotation, own.scale) : c.VolumeIn(*c.ownTransform_);
     in.known = in.depth <= Inputs::kLevels && v == v;
     if (v == c.synced_ && c.isTrigger == c.syncedTrigger_) return;
     const bool reshape = v.extents != c.synced_.extents || c.isTrigger != c.syncedTrigger_;

@@ -8,5 +8,5 @@ public:
     static void Describe(Fields<PlaneCollider>& f);
 
 protected:
-    Volume VolumeIn(const Transform& t) const override;
+    Volume VolumeAt(Vector3 position, Quaternion rotation, Vector3 scale) const override;
 };

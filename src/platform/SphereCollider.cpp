@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "platform/FieldCodecs.h"
-#include "platform/Transform.h"
 
 ZELVO_COMPONENT(SphereCollider);
 
-Collider::Volume SphereCollider::VolumeIn(const Transform& t) const {
-    const Vector3 scale = glm::abs(t.lossyScale());
-    const Quaternion rotation = t.rotation();
-    const float r = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
-    return {Volume::Kind::Sphere, t.position() + rotation * (center * t.lossyScale()), rotation, Vector3(r)};
+Collider::Volume SphereCollider::VolumeAt(Vector3 position, Quaternion rotation, Vector3 scale) const {
+    const Vector3 size = glm::abs(scale);
+    const float r = std::abs(radius) * std::max({size.x, size.y, size.z});
+    return {Volume::Kind::Sphere, position + rotation * (center * scale), rotation, Vector3(r)};
 }
 
 void SphereCollider::Describe(Fields<SphereCollider>& f) {

@@ -10,6 +10,6 @@ public:
     static void Describe(Fields<SphereCollider>& f);
 
 protected:
-    Volume VolumeIn(const Transform& t) const override;
+    Volume VolumeAt(Vector3 position, Quaternion rotation, Vector3 scale) const override;
     ShapeFields Shape() const override { return {center.x, center.y, center.z, radius, 0, 0}; }
 };
