@@ -224,9 +224,22 @@ void PhysicsWorld::Forget(Collider& c) {
 }
 
 std::vector<PhysicsWorld::Overlap> PhysicsWorld::EndOverlapsOf(const Collider& c) {
+    if (!overlapsOfMade_) {
+        overlapsOfMade_ = true;
+        overlapsOf_.clear();
+        for (size_t i = 0; i < overlaps_.size(); ++i) {
+            if (overlaps_[i].gone) continue;
+            overlapsOf_.emplace_back(overlaps_[i].a, static_cast<uint32_t>(i));
+            overlapsOf_.emplace_back(overlaps_[i].b, static_cast<uint32_t>(i));
+        }
+        std::sort(overlapsOf_.begin(), overlapsOf_.end());
+    }
+    // By place, which is key order.
     std::vector<Overlap> ended;
-    for (Overlap& o : overlaps_) {
-        if (o.gone || (o.a != &c && o.b != &c)) continue;
+    auto at = std::lower_bound(overlapsOf_.begin(), overlapsOf_.end(), std::pair<const Collider*, uint32_t>(&c, 0));
+    for (; at != overlapsOf_.end() && at->first == &c; ++at) {
+        Overlap& o = overlaps_[at->second];
+        if (o.gone) continue;
         o.gone = true;
         ended.push_back(o);
     }
@@ -486,6 +499,7 @@ void PhysicsWorld::Step() {
     }
     for (skipGone(); old < overlaps_.size(); skipGone()) takeOld();
     overlaps_.swap(next_);
+    overlapsOfMade_ = false;
 
     // Callbacks may disable colliders or deactivate objects: every event checks the state it needs.
     for (size_t i = 0; i < pendingExits_.size(); ++i)

@@ -126,6 +126,10 @@ private:
     // Sorted by key, the order of the callbacks; an ended one stays as a hole until the next step, so
     // the callbacks of a step can hold on to their places.
     std::vector<Overlap> overlaps_;
+    // The places in overlaps_ of each collider's overlaps, by collider and place, made on the first
+    // call of EndOverlapsOf after a step: a scene's teardown ends every collider's overlaps in turn.
+    std::vector<std::pair<const Collider*, uint32_t>> overlapsOf_;
+    bool overlapsOfMade_ = false;
     std::vector<PendingExit> pendingExits_;
     // The last step's overlaps by key (open addressing, place + 1, 0 when empty).
     std::vector<uint32_t> keyTable_;
