@@ -22,6 +22,8 @@
 #include "app/Session.h"
 #ifdef ZELVO_HAS_CLIENT
 #include "app/WindowedRunner.h"
+#elif defined(ZELVO_WINDOW_PROGRAM)
+#include "app/WindowLauncher.h"
 #endif
 
 namespace {
@@ -187,6 +189,8 @@ static int Run(int argc, char** argv) {
     if (seedOpt->count()) o.seed = seed;
 #ifdef ZELVO_HAS_CLIENT
     if (!o.headless) return RunWindowed(o);
+#elif defined(ZELVO_WINDOW_PROGRAM)
+    if (!o.headless) return StartWindowProgram(ZELVO_WINDOW_PROGRAM, argv, std::cerr);
 #else
     if (!o.headless) return Fail("this build has no window; use --headless");
 #endif
