@@ -227,8 +227,11 @@ float ZelvoCar::PursuitSteering() {
     const Vector3 forward = t->forward();
     const Vector3 side = t->right() * (detectAngle * 0.5f);
     if (avoidObstacles) {
-        if (FeelerTouches(position + kUp * 0.2f + side, forward)) return -1;
-        if (FeelerTouches(position + kUp * 0.2f - side, forward)) return 1;
+        RaycastHit hits[2];
+        const unsigned hit = Physics::RaycastPair({position + kUp * 0.2f + side, position + kUp * 0.2f - side},
+                                                  forward * detectDistance, detectDistance, Physics::AllLayers, hits);
+        if (hit & 1u && FeelerTouches(hits[0])) return -1;
+        if (hit & 2u && FeelerTouches(hits[1])) return 1;
     }
     const Vector3 d = targetPosition - position;
     if (BeyondChaseAngle(forward, d)) return ChaseAngle(forward, d, kUp);
@@ -253,9 +256,7 @@ bool ZelvoCar::BeyondChaseAngle(Vector3 forward, Vector3 toTarget) {
     return std::acos(c) * Mathf::Rad2Deg > chaseAngle;
 }
 
-bool ZelvoCar::FeelerTouches(Vector3 origin, Vector3 forward) const {
-    RaycastHit hit;
-    if (!Physics::Raycast(origin, forward * detectDistance, detectDistance, Physics::AllLayers, hit)) return false;
+bool ZelvoCar::FeelerTouches(const RaycastHit& hit) {
     GameObject* other = hit.collider->gameObject;
     // A car's own script sits right after its transform: asking for it first reads less of the other car.
     return other->GetComponent<ZelvoCar>() || other->GetComponent<ZelvoObstacle>();

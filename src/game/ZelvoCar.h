@@ -128,7 +128,7 @@ private:
     static Camera* MainCamera();
     void CastGroundAhead();
     float PursuitSteering();
-    bool FeelerTouches(Vector3 origin, Vector3 forward) const;
+    static bool FeelerTouches(const RaycastHit& hit);
     void HurtFlash();
 
     Ref<Transform> base_;

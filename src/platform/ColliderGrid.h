@@ -45,6 +45,12 @@ public:
     // at most once per query: visit(item, target), the target a Collider::RayTarget.
     template <class Visit>
     void VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit);
+    // Two rays of the same unit direction and reach from near each other (a car's feelers), each item
+    // at most once for both: visit(item, target, rays), bit k of rays set where ray k may touch its box,
+    // every item VisitRay would give either ray among them. False, with nothing visited, where the
+    // rays reach too far for this: VisitRay is then asked for each.
+    template <class Visit>
+    bool VisitRayPair(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance, Visit visit);
     // Each item whose box may touch the query box, once: visit(item, target).
     template <class Visit>
     void VisitBox(Vector3 min, Vector3 max, Visit visit);
@@ -130,9 +136,16 @@ private:
     void VisitMoved(Accept& accept, bool untested, Visit& visit);
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
-    // The same cells without the marks: each item at its first cell in the range, and none that moved.
+    // The same cells without the marks: each item at its first cell in the range, and none that moved;
+    // accept gives the rays that may touch a box, as bits.
     template <class Accept, class Visit>
     void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
+    // Whether rays of this reach from these origins go the short way: less than a cell over the ground.
+    template <int N>
+    bool Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) const;
+    // The short way for N rays, their slabs sharing the direction: visit(item, target, rays).
+    template <int N, class Visit>
+    void VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
     template <class Visit>
     void VisitLoose(Visit& visit);
@@ -216,10 +229,53 @@ void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
         for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k) {
             const Entry& e = entries_[k];
             // Its first cell in the range: where it starts, or the range's first column or row.
-            if (!(e.dx == 0 || e.x == r.x0) || !(e.dz == 0 || firstRow) || !accept(e.box)) continue;
-            visit(e.item, targets_[e.item]);
+            if (!(e.dx == 0 || e.x == r.x0) || !(e.dz == 0 || firstRow)) continue;
+            if (const unsigned rays = accept(e.box)) visit(e.item, targets_[e.item], rays);
         }
     }
+}
+
+template <int N>
+bool ColliderGrid::Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) const {
+    for (int k = 0; k < N; ++k) {
+        const Vector3 o = origins[k];
+        const bool farOrigin = !(std::abs(o.x) <= kFarOut && std::abs(o.y) <= kFarOut && std::abs(o.z) <= kFarOut);
+        if (farOrigin || !(std::abs(ends[k].x - o.x) <= cell_ && std::abs(ends[k].z - o.z) <= cell_)) return false;
+    }
+    return true;
+}
+
+template <int N, class Visit>
+void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Visit& visit) {
+    // The cells under the segments' boxes, and only the moved boxes that come near one. The moved ones
+    // go first, then the stale entries are passed over; each item is met once, no marks needed.
+    Box ground[N];
+    for (int k = 0; k < N; ++k)
+        ground[k] = {glm::min(slabs[k].origin, ends[k]) - Vector3(kGrow), glm::max(slabs[k].origin, ends[k]) + Vector3(kGrow)};
+    constexpr unsigned kAll = (1u << N) - 1;
+    if (unplaced_ < moved_.size()) Unplace();
+    for (const Moved& m : moved_) {
+        if (m.place == Place::None) continue;
+        unsigned rays = 0;
+        for (int k = 0; k < N; ++k)
+            rays |= static_cast<unsigned>(m.place == Place::Loose ||
+                                          (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
+                                           m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z &&
+                                           slabs[k].Cross(m.box)))
+                    << k;
+        if (rays) visit(m.item, m.target, rays);
+    }
+    for (size_t i = 0; i < wide_.size(); ++i)
+        if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
+    if (nx_ == 0) return;
+    Vector3 lo = ground[0].min, hi = ground[0].max;
+    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
+    auto accept = [&](const Box& b) {
+        unsigned rays = 0;
+        for (int k = 0; k < N; ++k) rays |= static_cast<unsigned>(slabs[k].Cross(b)) << k;
+        return rays;
+    };
+    VisitCellsOnce({ClampedCell(lo.x, 0), ClampedCell(lo.z, 1), ClampedCell(hi.x, 0), ClampedCell(hi.z, 1)}, accept, visit);
 }
 
 template <class Accept, class Visit>
@@ -254,31 +310,32 @@ void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
 }
 
 template <class Visit>
+bool ColliderGrid::VisitRayPair(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance, Visit visit) {
+    if (glm::any(glm::isnan(origins[0])) || glm::any(glm::isnan(origins[1]))) return false;
+    const Vector3 ends[2] = {origins[0] + unitDirection * maxDistance, origins[1] + unitDirection * maxDistance};
+    if (!Short(origins, ends)) return false;
+    // The reciprocals are the direction's: worked out once for both.
+    const Slabs first(origins[0], unitDirection, maxDistance);
+    Slabs slabs[2] = {first, first};
+    slabs[1].origin = origins[1];
+    VisitShort(slabs, ends, visit);
+    return true;
+}
+
+template <class Visit>
 void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit) {
     // A ray from nowhere meets nothing.
     if (glm::any(glm::isnan(origin))) return;
     const Slabs slabs(origin, unitDirection, maxDistance);
     auto accept = [&](const Box& b) { return slabs.Cross(b); };
     const bool farOrigin = !(std::abs(origin.x) <= kFarOut && std::abs(origin.y) <= kFarOut && std::abs(origin.z) <= kFarOut);
-    // Most rays (a car's feelers, a look down at the ground) reach less than a cell over the ground:
-    // the cells under the segment's box, and only the moved boxes that come near it. The moved ones go
-    // first, then the stale entries are passed over; each item is met once, no marks needed.
-    const Vector3 end = origin + unitDirection * maxDistance;
-    if (!farOrigin && std::abs(end.x - origin.x) <= cell_ && std::abs(end.z - origin.z) <= cell_) {
-        const Box ground{glm::min(origin, end) - Vector3(kGrow), glm::max(origin, end) + Vector3(kGrow)};
-        if (unplaced_ < moved_.size()) Unplace();
-        for (const Moved& m : moved_) {
-            if (m.place == Place::None) continue;
-            if (m.place == Place::Loose || (m.box.min.x <= ground.max.x && m.box.max.x >= ground.min.x &&
-                                            m.box.min.z <= ground.max.z && m.box.max.z >= ground.min.z && slabs.Cross(m.box)))
-                visit(m.item, m.target);
-        }
-        for (size_t i = 0; i < wide_.size(); ++i)
-            if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item]);
-        if (nx_ == 0) return;
-        VisitCellsOnce({ClampedCell(ground.min.x, 0), ClampedCell(ground.min.z, 1), ClampedCell(ground.max.x, 0),
-                        ClampedCell(ground.max.z, 1)},
-                       accept, visit);
+    // Most rays (a car's feelers, a look down at the ground) reach less than a cell over the ground.
+    const Vector3 ends[1] = {origin + unitDirection * maxDistance};
+    const Vector3 origins[1] = {origin};
+    if (Short(origins, ends)) {
+        auto one = [&](uint32_t item, const Collider::RayTarget& target, unsigned) { visit(item, target); };
+        const Slabs slabsOf[1] = {slabs};
+        VisitShort(slabsOf, ends, one);
         return;
     }
     NextQuery();

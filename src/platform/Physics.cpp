@@ -27,6 +27,12 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return world && world->Raycast(origin, direction, maxDistance, layerMask, nullptr);
 }
 
+unsigned Physics::RaycastPair(const Vector3 (&origins)[2], Vector3 direction, float maxDistance, int layerMask,
+                              RaycastHit (&hits)[2]) {
+    PhysicsWorld* world = RayWorld();
+    return world ? world->RaycastPair(origins, direction, maxDistance, layerMask, hits) : 0;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
     auto world = PhysicsWorld::Existing();
     return world ? world->RaycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};

@@ -33,6 +33,10 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit& hit);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity, int layerMask = AllLayers);
+    // Raycast from each of two origins with the same direction, reach and mask, at less than the cost
+    // of two: bit k of the answer set where the ray from origins[k] hit, hits[k] then its nearest hit.
+    static unsigned RaycastPair(const Vector3 (&origins)[2], Vector3 direction, float maxDistance, int layerMask,
+                                RaycastHit (&hits)[2]);
     // Every hit, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                                               int layerMask = AllLayers);

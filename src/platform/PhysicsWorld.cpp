@@ -586,6 +586,49 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
+unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 direction, float maxDistance, int layerMask,
+                                   RaycastHit (&hits)[2]) {
+    Vector3 unit;
+    if (!ValidRay(direction, maxDistance, unit)) return 0;
+    if (Physics::autoSyncTransforms) SyncTransforms();
+    Collider* best[2] = {nullptr, nullptr};
+    float bestDistance[2] = {0, 0};
+    Vector3 bestNormal[2] = {Vector3(0), Vector3(0)};
+    auto consider = [&](int k, Collider& c, float distance, Vector3 normal) {
+        if (!InMask(c, layerMask)) return;
+        if (best[k] && (distance > bestDistance[k] || (distance == bestDistance[k] && c.serial_ > best[k]->serial_))) return;
+        best[k] = &c;
+        bestDistance[k] = distance;
+        bestNormal[k] = normal;
+    };
+    const bool paired = Grid().VisitRayPair(origins, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t, unsigned rays) {
+        for (int k = 0; k < 2; ++k) {
+            float distance;
+            Vector3 normal;
+            if (rays >> k & 1u && t.RaycastFromOutside(origins[k], unit, maxDistance, distance, normal))
+                consider(k, *colliders_[i], distance, normal);
+        }
+    });
+    if (!paired)
+        return (Raycast(origins[0], direction, maxDistance, layerMask, &hits[0]) ? 1u : 0u) |
+               (Raycast(origins[1], direction, maxDistance, layerMask, &hits[1]) ? 2u : 0u);
+    const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
+    for (size_t p = 0; p < planes_.size(); ++p)
+        for (int k = 0; k < 2; ++k) {
+            float distance;
+            Vector3 normal;
+            if (planeTargets[p].RaycastFromOutside(origins[k], unit, maxDistance, distance, normal))
+                consider(k, *planes_[p], distance, normal);
+        }
+    unsigned found = 0;
+    for (int k = 0; k < 2; ++k) {
+        if (!best[k]) continue;
+        hits[k] = MakeHit(*best[k], origins[k], unit, bestDistance[k], bestNormal[k]);
+        found |= 1u << k;
+    }
+    return found;
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  int layerMask) {
     std::vector<RaycastHit> hits;

@@ -41,6 +41,10 @@ public:
     void SyncTransforms();
 
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit);
+    // Two Raycast calls of the same direction, reach and mask, from two origins: bit k of the answer
+    // set where the ray from origins[k] hit, hits[k] then its nearest hit.
+    unsigned RaycastPair(const Vector3 (&origins)[2], Vector3 direction, float maxDistance, int layerMask,
+                         RaycastHit (&hits)[2]);
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask);
 

@@ -538,7 +538,8 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
 
 // Short rays, as a car's feelers and a look down at the ground, over a dense pack of turned boxes and
 // balls: from a lattice of origins that runs along the cells' borders, along faces and through the
-// volumes, every ray gets what a look at every volume gives, point, normal and distance to the bit.
+// volumes, every ray, alone or cast in a pair, gets what a look at every volume gives, point, normal
+// and distance to the bit.
 // So it stays when a few move, one twice, when all move, when half turn, when some leave play and
 // others come, and when some go far out, grow wider than many cells or long across many, also while
 // the grid is made again, and come back.
@@ -600,6 +601,8 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
                                   {1, 0, 1},      {-1, 0, 1},           {0.3f, 0, -1}, {0, -1, 0},
                                   {0.2f, -1, 0.1f}, {1, 1e-35f, 0.5f}, {1e-40f, 0, -1}};
     const float reaches[] = {0.5f, 3, 3.999f, 4, 4.001f, 6};
+    // A second origin a feeler's width away, across cell borders, on the same spot, up and down.
+    const Vector3 sides[] = {{2, 0, 0}, {-1.5f, 0, 1.5f}, {0, 0, 0}, {0.5f, -0.6f, -2}};
     auto ask = [&](const char* round) {
         SCOPED_TRACE(round);
         Physics::SyncTransforms();
@@ -622,6 +625,18 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
                     const std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, reach, mask);
                     ASSERT_EQ(all.size(), e.all.size()) << "ray " << k;
                     for (size_t i = 0; i < all.size(); ++i) ASSERT_TRUE(same(all[i], e.all[i])) << "ray " << k << " hit " << i;
+                    // With a second ray beside it, as a car's two feelers, each gets what it gets alone.
+                    const Vector3 beside = origin + sides[k % 4];
+                    const Expected e2 = everyVolume(beside, dir, reach, mask);
+                    RaycastHit pair[2];
+                    const unsigned got = Physics::RaycastPair({origin, beside}, dir, reach, mask, pair);
+                    ASSERT_EQ(got, (e.all.empty() ? 0u : 1u) | (e2.all.empty() ? 0u : 2u)) << "pair " << k;
+                    if (got & 1u) {
+                        ASSERT_TRUE(same(pair[0], e.nearest)) << "pair " << k;
+                    }
+                    if (got & 2u) {
+                        ASSERT_TRUE(same(pair[1], e2.nearest)) << "pair " << k;
+                    }
                 }
     };
     ask("as made");
