@@ -244,9 +244,10 @@ void MergedMeshCache::Free(Entry* e) {
     std::replace(recent_.begin(), recent_.end(), e, static_cast<Entry*>(nullptr));
     if (lastFar_ == e) lastFar_ = nullptr;
     if (!e->from.empty()) {
-        auto& same = far_[e->farKey];
-        std::erase_if(same, [e](const auto& f) { return f.get() == e; });
-        if (same.empty()) far_.erase(e->farKey);
+        // Its key goes with it.
+        const auto it = far_.find(e->farKey);
+        std::erase_if(it->second, [e](const auto& f) { return f.get() == e; });
+        if (it->second.empty()) far_.erase(it);
         return;
     }
     std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
