@@ -73,7 +73,7 @@ Placed Place(const MergedMeshCache::Part& p, int segments) {
     for (const MeshVertex& v : out.data.vertices) out.radius = std::max(out.radius, glm::length(v.position - out.centre));
     return out;
 }
-// A part of a smaller group in the largest group's frame. A round part (a tyre, a hub) becomes a box
+// A part of a smaller group in the largest group's frame. A round part (a tyre) becomes a box
 // along its axle with the disc's area across it, which looks the same at a few pixels and does not
 // turn as the wheel spins.
 MergedMeshCache::Part Moved(const MergedMeshCache::Part& p, const Matrix4x4& toMain) {
@@ -364,15 +364,16 @@ MergedMeshCache::Entry* MergedMeshCache::Far(Entry& main, const std::vector<Fold
     entry->from.push_back(&main);
     for (const Folded& g : groups) {
         entry->from.push_back(g.entry);
-        float largest = 0;
-        std::vector<float> radii;
-        for (const Part& p : g.entry->parts) {
-            radii.push_back(Place(p, kLevelSegments[kLevels - 1]).radius);
-            largest = std::max(largest, radii.back());
-        }
-        // As at a wheel's own far levels: the tyre and the hub, not the spoke.
-        for (size_t i = 0; i < g.entry->parts.size(); ++i)
-            if (radii[i] >= kLevelDropShare[kLevels - 2] * largest) entry->parts.push_back(Moved(g.entry->parts[i], g.toMain));
+        // A wheel's tyre: its hub and spoke are a pixel or less by then, and the picture without them
+        // is as close to the wheels' own as with them.
+        const Part* largest = nullptr;
+        float radius = 0;
+        for (const Part& p : g.entry->parts)
+            if (const float r = Place(p, kLevelSegments[kLevels - 1]).radius; r > radius) {
+                largest = &p;
+                radius = r;
+            }
+        if (largest) entry->parts.push_back(Moved(*largest, g.toMain));
     }
     Bound(*entry);
     entry->farKey = farKey_;

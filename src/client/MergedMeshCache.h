@@ -92,8 +92,8 @@ public:
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
     Entry* Finish();
-    // A whole car far away as one mesh: its largest group's parts, and the other groups' main parts in
-    // that group's frame, round ones as boxes of the same axle and area. Nullptr as Finish.
+    // A whole car far away as one mesh: its largest group's parts, and each other group's largest part
+    // in that group's frame, a round one as a box of the same axle and area. Nullptr as Finish.
     Entry* Far(Entry& main, const std::vector<Folded>& groups);
     // The variant's meshes (a level, or a level seen from above), built on first use; attributes 0..2
     // and 11..12 per vertex, 3..10 per instance.

@@ -352,7 +352,7 @@ void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float
     const auto outside = ~static_cast<uint32_t>(cullingMask);
     FoldFarCars(outside, viewProjection, pixelsPerUnit);
     for (size_t i = 0; i < records_.size(); ++i) {
-        const Record& d = records_[i];
+        Record& d = records_[i];
         if (!d.entry) {
             if (!(d.layers & outside)) AddPlain(*d.renderer, d.world, d.shadowRoot, planes);
         } else if (d.layers & outside) {
@@ -363,7 +363,7 @@ void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float
                 if (const MeshRenderer* r = MergedMeshCache::Mergeable(g)) AddPlain(*r, d.world * LocalMatrix(*leaf), d.shadowRoot, planes);
             }
         } else {
-            AddFootprint(*d.entry, d.world, d.shadowRoot);
+            AddFootprint(d);
             if (!folded_[i]) AddMerged(far_[i] ? *far_[i] : *d.entry, d.world, planes, viewProjection, pixelsPerUnit);
         }
     }
@@ -404,13 +404,21 @@ void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int 
     }
 }
 
-void SceneRenderer::AddFootprint(const MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot) {
-    if (shadowRoot < 0) return;
-    // Only a part's centre and two of its axes count: three products each, not two whole matrices.
-    RootShadow& rs = roots_[shadowRoot];
-    const Matrix4x4 toRoot = rs.inverse * world;
-    for (const Matrix4x4& part : entry.shadowParts)
-        AddToFootprint(rs, Vector3(toRoot * part[3]), Vector3(toRoot * part[0]), Vector3(toRoot * part[2]));
+void SceneRenderer::AddFootprint(Record& group) {
+    if (group.shadowRoot < 0) return;
+    RootShadow& rs = roots_[group.shadowRoot];
+    // The same for every view of the frame (a view that leaves a layer out draws the group leaf by leaf).
+    if (group.footX < 0) {
+        RootShadow own{rs.root, rs.inverse, 0, 0};
+        // Only a part's centre and two of its axes count: three products each, not two whole matrices.
+        const Matrix4x4 toRoot = rs.inverse * group.world;
+        for (const Matrix4x4& part : group.entry->shadowParts)
+            AddToFootprint(own, Vector3(toRoot * part[3]), Vector3(toRoot * part[0]), Vector3(toRoot * part[2]));
+        group.footX = own.halfX;
+        group.footZ = own.halfZ;
+    }
+    rs.halfX = std::max(rs.halfX, group.footX);
+    rs.halfZ = std::max(rs.halfZ, group.footZ);
 }
 
 void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjection, float pixelsPerUnit) {

@@ -43,7 +43,7 @@ public:
     // Off draws a far car's groups one by one instead of as one mesh: the look the far car must match.
     bool farCars = true;
     // A car whose largest group's radius on screen is below this many pixels draws as one mesh, its
-    // wheels as boxes (a few pixels across at most by then).
+    // tyres as boxes (under 4 pixels in radius by then).
     static constexpr float kFarCarPixels = 24;
     // Pixel rectangles (x, y, width, height) that a later view paints over in full: the next view
     // drawn marks them near in depth, so that nothing of it is shaded there.
@@ -71,6 +71,7 @@ private:
     enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, MergedFlat, kPrograms };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     struct RootShadow;
+    struct Record;
     // Lists what the live scenes draw, with world matrices, once per frame for all cameras.
     void Walk();
     // Lists an object's plain leaf children as one merged mesh; false when they are not merged, and
@@ -82,7 +83,7 @@ private:
     void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
                    const Matrix4x4& viewProjection, float pixelsPerUnit);
     // Widens the root's shadow by a merged group's casters.
-    void AddFootprint(const MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot);
+    void AddFootprint(Record& group);
     // Finds the cars far enough to draw as one mesh: for each record, the far entry that draws it
     // (its car's largest group) or that holds it (a folded smaller group), else nullptr.
     void FoldFarCars(uint32_t outside, const Matrix4x4& viewProjection, float pixelsPerUnit);
@@ -125,6 +126,8 @@ private:
         const Transform* group;
         int shadowRoot;
         uint32_t layers;
+        // A merged group's casters' reach in its root's axes, once this frame's first view needs it.
+        float footX = -1, footZ = -1;
     };
     std::vector<Item> stack_;
     std::vector<Record> records_;
