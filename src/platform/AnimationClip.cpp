@@ -25,7 +25,7 @@ void Put(V& field, const V& value) {
 void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const {
     if (keys.empty()) return;
     const float len = length();
-    if (loop && len > 0) t = std::fmod(t, len);
+    if (loop && len > 0) t = Mathf::Fmod(t, len);
     if (t < 0) t = 0;
     size_t i = 0;
     while (i + 1 < keys.size() && keys[i + 1].time < t) ++i;

@@ -4,6 +4,7 @@
 
 #include "platform/FieldDecl.h"
 #include "platform/Math.h"
+#include "platform/SharedList.h"
 
 class Transform;
 
@@ -26,7 +27,8 @@ struct RotationMemo {
 // Key frames of the local transform; only the channels switched on are written.
 struct AnimationClip {
     // What sampling reads comes first, so a state's name and its clip's keys and switches share a line.
-    std::vector<Keyframe> keys;
+    // Copies of a clip read the same keys until one of them changes its own.
+    SharedList<Keyframe> keys;
     bool loop = false;
     bool animatePosition = false;
     bool animateRotation = false;

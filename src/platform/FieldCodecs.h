@@ -12,6 +12,7 @@
 #include "platform/FieldDecl.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/SharedList.h"
 
 // ---- Fields<T>::field ------------------------------------------------------------
 
@@ -181,6 +182,23 @@ struct FieldCodec<std::vector<E>> {
         for (const E& e : v) a.push_back(FieldCodec<E>::Save(e));
         return a;
     }
+};
+
+template <class E>
+struct FieldCodec<SharedList<E>> {
+    using List = FieldCodec<std::vector<E>>;
+    static constexpr bool kHasRefs = List::kHasRefs;
+    static void Load(SharedList<E>& v, const Json& j, LoadContext& ctx) {
+        std::vector<E> items;
+        List::Load(items, j, ctx);
+        v = std::move(items);
+    }
+    static bool HoldsRefs() { return List::HoldsRefs(); }
+    // A copy's references point into its own tree: its items become its own.
+    static void Remap(SharedList<E>& v, const RemapTable& table) {
+        if constexpr (kHasRefs) List::Remap(v.Edit(), table);
+    }
+    static Json Save(const SharedList<E>& v) { return List::Save(std::vector<E>(v.begin(), v.end())); }
 };
 
 template <class U>

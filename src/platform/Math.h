@@ -30,6 +30,18 @@ inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v)
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float MoveTowards(float current, float target, float maxDelta);
+// std::fmod(x, y), bit for bit. A clip's time is a few lengths past its start: that case is a
+// division and a subtraction in double, both exact (the quotient below 2^29 keeps q * y exact).
+inline float Fmod(float x, float y) {
+    if (x >= 0 && x < y) return x;
+    if (x >= y && std::isfinite(y) && static_cast<double>(x) < static_cast<double>(y) * 0x1p29) {
+        const double d = y;
+        // The rounded quotient is at most one too high, which leaves the remainder below zero.
+        const double r = x - std::floor(x / d) * d;
+        return static_cast<float>(r < 0 ? r + d : r);
+    }
+    return std::fmod(x, y);
+}
 // t wrapped into [0, length).
 inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 // Shortest signed difference from a to b, in (-180, 180].

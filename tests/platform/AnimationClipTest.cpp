@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "platform/Animation.h"
 #include "platform/AnimationClip.h"
 #include "platform/Animator.h"
 
@@ -44,7 +45,8 @@ TEST_F(AnimationClipTest, RotationFollowsTheKeysThroughHoldsTurnsAndEdits) {
         EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at))) << "at " << at;
     }
     // Keys edited between samples: the pose follows the keys as they are now.
-    clip.keys[0].rotation = clip.keys[1].rotation = {0, 90, 0};
+    std::vector<Keyframe>& keys = clip.keys.Edit();
+    keys[0].rotation = keys[1].rotation = {0, 90, 0};
     clip.Sample(*t, 0.1f);
     EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, 0.1f)));
     EXPECT_NEAR(t->localEulerAngles().y, 90, 1e-3f);
@@ -121,4 +123,55 @@ TEST_F(AnimationClipTest, AnimatorSamplesTheNamedStateAsItsListChanges) {
         EXPECT_EQ(std::memcmp(&t->localPosition, &probe->localPosition, sizeof probe->localPosition), 0) << c.play;
         EXPECT_GT(time, 0);
     }
+}
+
+TEST_F(AnimationClipTest, CopiesShareTheirKeysUntilOneOfThemChangesItsOwn) {
+    // A body bobbing up and down, with a shake clip beside it; two copies made before the first frame.
+    GameObject* original = Make("Body");
+    auto* animator = original->AddComponent<Animator>();
+    AnimatorState move{"Move", {}};
+    move.clip.loop = move.clip.animatePosition = true;
+    move.clip.keys = {Keyframe{.time = 0}, Keyframe{.time = 0.5f, .position = {0, 0.1f, 0}}};
+    animator->states = {move, AnimatorState{"Skid", {}}};
+    animator->defaultState = "Move";
+    auto* shake = original->AddComponent<Animation>();
+    AnimationClip clip;
+    clip.name = "Shake";
+    clip.animatePosition = true;
+    clip.keys = {Keyframe{.time = 0}, Keyframe{.time = 1, .position = {1, 0, 0}}};
+    shake->clips = {clip};
+    GameObject* a = Instantiate(original);
+    GameObject* b = Instantiate(original);
+    auto* animatorA = a->GetComponent<Animator>();
+    auto* animatorB = b->GetComponent<Animator>();
+    for (const Animator* copy : {animatorA, animatorB}) {
+        EXPECT_TRUE(copy->states.SharesWith(animator->states));
+        EXPECT_TRUE(copy->states[0].clip.keys.SharesWith(animator->states[0].clip.keys));
+    }
+    EXPECT_TRUE(a->GetComponent<Animation>()->clips[0].keys.SharesWith(shake->clips[0].keys));
+    Step(10);
+    auto height = [](const GameObject* g) { return g->transform()->localPosition.y; };
+    ASSERT_GT(height(b), 0);
+
+    // One copy's bob changed at run time: ten times as high; the other and the original go on as they were.
+    animatorA->states.Edit()[0].clip.keys.Edit()[1].position = {0, 1, 0};
+    EXPECT_FALSE(animatorA->states.SharesWith(animator->states));
+    EXPECT_TRUE(animatorB->states.SharesWith(animator->states));
+    Step(1);
+    EXPECT_TRUE(SameBits(b->transform()->localPosition, original->transform()->localPosition));
+    EXPECT_NEAR(height(a), 10 * height(b), 1e-5f);
+    // The original changed after its copies were made: downwards; both copies keep their own.
+    animator->states.Edit()[0].clip.keys.Edit()[1].position = {0, -1, 0};
+    Step(1);
+    EXPECT_NEAR(height(original), -height(a), 1e-5f);
+    EXPECT_NEAR(height(a), 10 * height(b), 1e-5f);
+    // A copy of the changed copy reads the changed copy's states.
+    EXPECT_TRUE(Instantiate(a)->GetComponent<Animator>()->states.SharesWith(animatorA->states));
+
+    // The shake's keys of one copy changed: the other copy's shake is the original's.
+    a->GetComponent<Animation>()->clips[0].keys.Edit()[1].position = {-1, 0, 0};
+    for (GameObject* g : {original, a, b}) g->GetComponent<Animation>()->Sample("Shake", 0.5f);
+    EXPECT_FLOAT_EQ(original->transform()->localPosition.x, 0.5f);
+    EXPECT_FLOAT_EQ(b->transform()->localPosition.x, 0.5f);
+    EXPECT_FLOAT_EQ(a->transform()->localPosition.x, -0.5f);
 }

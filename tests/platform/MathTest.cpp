@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/Math.h"
@@ -172,5 +174,37 @@ TEST(FloatToIntTest, OutOfRangeValuesSaturate) {
         EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;
         EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
         EXPECT_EQ(Value(c.in).AsInt(), c.round) << c.in;
+    }
+}
+
+TEST(FmodTest, GivesTheLibraryBitsForEveryKindOfOperand) {
+    const float inf = INFINITY, nan = std::nanf(""), tiny = std::numeric_limits<float>::denorm_min();
+    const float big = std::numeric_limits<float>::max();
+    auto expectSame = [](float x, float y) {
+        const float want = std::fmod(x, y), got = Mathf::Fmod(x, y);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof got), 0) << x << " fmod " << y << ": " << want << " vs " << got;
+    };
+    const float divisors[] = {0.6f, 0.2f, 1.0f / 3, 1, 7.5f, 1e-30f, tiny, 3e38f, big, inf, -0.6f, 0, -0.0f, nan};
+    for (float y : divisors) {
+        const float edges[] = {0, -0.0f, y, std::nextafter(y, 0.0f), std::nextafter(y, inf), 2 * y,
+                               std::nextafter(2 * y, 0.0f), 3 * y, y * 0x1p28f, y * 0x1p29f,
+                               std::nextafter(y * 0x1p29f, 0.0f), std::nextafter(y * 0x1p29f, inf), 1e30f,
+                               -1e30f, -1.5f * y, inf, -inf, nan, tiny, big};
+        for (float x : edges) expectSame(x, y);
+        // Clip times as an animator adds them up, at a few speeds.
+        for (float speed : {1.0f, 0.37f, 2.5f}) {
+            float t = 0;
+            for (int frame = 0; frame < 20000; ++frame) expectSame(t += speed / 60, y);
+        }
+    }
+    std::mt19937 rng(18);
+    std::uniform_real_distribution<float> spread(0, 1000);
+    for (int i = 0; i < 200000; ++i) {
+        const float y = divisors[i % std::size(divisors)];
+        const uint32_t bits = static_cast<uint32_t>(rng());
+        float any;
+        std::memcpy(&any, &bits, sizeof any);
+        expectSame(any, y);
+        expectSame(spread(rng) * y, y);
     }
 }
