@@ -253,6 +253,25 @@ TEST_F(PhysicsTest, TemplatesStayOutOfTheWorldAndTheirCopiesComeIn) {
     EXPECT_EQ(hit.transform, copy->transform());
 }
 
+// A copy knows from its original that it has listeners, also a copy of a copy; a listener added to
+// an object that had none is told from the next step on.
+TEST_F(PhysicsTest, CopiesAndListenersAddedLaterHearTriggerCallbacks) {
+    GameObject* tmpl = Engine::Get().TemplateScene().CreateObject("Crate");
+    tmpl->AddComponent<BoxCollider>()->isTrigger = true;
+    tmpl->AddComponent<TriggerProbe>();
+    GameObject* copy = Instantiate(tmpl, Vector3(0, 0, 0), Quaternion(1, 0, 0, 0));
+    GameObject* copyOfCopy = Instantiate(copy, Vector3(0.4f, 0, 0), Quaternion(1, 0, 0, 0));
+    GameObject* late = Make("Late");
+    late->transform()->SetPosition({-0.7f, 0, 0});
+    late->AddComponent<BoxCollider>();
+    FixedSteps(1);
+    late->AddComponent<TriggerProbe>();
+    FixedSteps(1);
+    ExpectCounts(copy, 2, 4, 0);
+    ExpectCounts(copyOfCopy, 1, 2, 0);
+    ExpectCounts(late, 0, 1, 0);
+}
+
 TEST_F(PhysicsTest, AResetEngineStartsWithAnEmptyWorld) {
     Add("Old", {0, 0, 0}, true);
     Add("Other", {0.5f, 0, 0}, true);
@@ -418,7 +437,8 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
 // ---- queries over a wide world ------------------------------------------------------------------
 
 // What the queries keep of a volume gives, from outside, what the volume's own tests give: the same
-// hit, distance and normal to the bit, and no hit where the volume holds the origin. Origins lie on a
+// hit, distance and normal to the bit, and no hit where the volume holds the origin, also for a
+// ray cast in a pair. Origins lie on a
 // lattice through the volumes, on their faces and far off; directions run along the axes, slant, and
 // carry components too small for a reciprocal.
 TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
@@ -437,6 +457,7 @@ TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
     const Vector3 directions[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0.6f, 0, 0.8f}, {-0.48f, 0.6f, 0.64f},
                                   {1e-40f, 0, -1}, {0, 1, 1e-38f}};
     const float reaches[] = {0.5f, 3, Physics::Infinity};
+    const Vector3 besides[] = {{2, 0, 0}, {0, 0, 0}, {-0.5f, 1.25f, 0.75f}, {0, 0, -1.5f}};
     int k = 0;
     for (const Collider::Volume& v : volumes) {
         SCOPED_TRACE(static_cast<int>(&v - volumes));
@@ -452,9 +473,25 @@ TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
                     Vector3 n0(-1), n1(-1);
                     const bool expected = v.Raycast(origin, unit, reach, d0, n0) && !v.Contains(origin);
                     ASSERT_EQ(target.RaycastFromOutside(origin, unit, reach, d1, n1), expected) << "ray " << k;
-                    if (!expected) continue;
-                    ASSERT_EQ(std::memcmp(&d0, &d1, sizeof d0), 0) << "ray " << k;
-                    ASSERT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0) << "ray " << k;
+                    if (expected) {
+                        ASSERT_EQ(std::memcmp(&d0, &d1, sizeof d0), 0) << "ray " << k;
+                        ASSERT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0) << "ray " << k;
+                    }
+                    // Cast in a pair with a ray from beside it, each asked for or not, it hits the same.
+                    const Vector3 origins[2] = {origin, origin + besides[k % 4]};
+                    const unsigned rays = 1u + static_cast<unsigned>(k % 3);
+                    float pd[2] = {-1, -1};
+                    Vector3 pn[2] = {Vector3(-1), Vector3(-1)};
+                    const unsigned hit = target.RaycastPairFromOutside(origins, unit, reach, rays, pd, pn);
+                    for (int r = 0; r < 2; ++r) {
+                        float d = -1;
+                        Vector3 n(-1);
+                        const bool alone = rays >> r & 1u && target.RaycastFromOutside(origins[r], unit, reach, d, n);
+                        ASSERT_EQ((hit >> r & 1u) != 0, alone) << "ray " << k << " of a pair, " << r;
+                        if (!alone) continue;
+                        ASSERT_EQ(std::memcmp(&d, &pd[r], sizeof d), 0) << "ray " << k << " of a pair, " << r;
+                        ASSERT_EQ(std::memcmp(&n, &pn[r], sizeof n), 0) << "ray " << k << " of a pair, " << r;
+                    }
                 }
     }
 }
