@@ -1,6 +1,8 @@
 #include "platform/AnimationClip.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/FieldCodecs.h"
 #include "platform/Transform.h"
@@ -13,6 +15,24 @@ bool Held(const Vector3& a, const Vector3& b, float u) {
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(a[k]) || (a[k] == 0 && std::signbit(a[k]))) return false;
     return true;
+}
+
+// The quaternions of angles sampled lately, for every clip: copies of a clip started on the same
+// frame pass through the same angles frame after frame (cars setting off into a skid).
+struct Turn {
+    Vector3 euler{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    bool set = false;
+};
+Turn turns[64];
+
+Quaternion TurnOf(const Vector3& euler) {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &euler, sizeof bits);
+    const std::uint32_t mixed = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du;
+    Turn& turn = turns[mixed >> 26];
+    if (!turn.set || !SameBits(turn.euler, euler)) turn = {euler, EulerToQuaternion(euler), true};
+    return turn.rotation;
 }
 
 // Writes only changed bits: a pose held still leaves the transform's line clean.
@@ -43,7 +63,7 @@ void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const
         // Compared bit for bit, so -0 and NaN angles get their own quaternion.
         if (!memo.set || !SameBits(euler, memo.euler)) {
             memo.euler = euler;
-            memo.rotation = EulerToQuaternion(euler);
+            memo.rotation = TurnOf(euler);
             memo.set = true;
         }
         Put(target.localRotation, memo.rotation);
