@@ -9,12 +9,10 @@
 
 namespace {
 // LerpAngle(r, r, u) is r to the bit when r is finite and not -0 and u is a number: the difference
-// is +0, it wraps to +0, and r + (+0 * u) is r.
-bool Held(const Vector3& a, const Vector3& b, float u) {
-    if (!SameBits(a, b) || std::isnan(u)) return false;
-    for (int k = 0; k < 3; ++k)
-        if (!std::isfinite(a[k]) || (a[k] == 0 && std::signbit(a[k]))) return false;
-    return true;
+// is +0, it wraps to +0, and r + (+0 * u) is r. Most turning keys turn about one axis only.
+float AngleAt(float a, float b, float u) {
+    if (SameBits(a, b) && std::isfinite(a) && !(a == 0 && std::signbit(a)) && !std::isnan(u)) return a;
+    return Mathf::LerpAngle(a, b, u);
 }
 
 // The quaternions of angles sampled lately, for every clip: copies of a clip started on the same
@@ -55,11 +53,8 @@ void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const
     const float u = span > 0 ? Mathf::Clamp01((t - a.time) / span) : 1.0f;
     if (animatePosition) Put(target.localPosition, glm::mix(a.position, b.position, u));
     if (animateRotation) {
-        const Vector3 euler = Held(a.rotation, b.rotation, u)
-                                  ? a.rotation
-                                  : Vector3(Mathf::LerpAngle(a.rotation.x, b.rotation.x, u),
-                                            Mathf::LerpAngle(a.rotation.y, b.rotation.y, u),
-                                            Mathf::LerpAngle(a.rotation.z, b.rotation.z, u));
+        const Vector3 euler(AngleAt(a.rotation.x, b.rotation.x, u), AngleAt(a.rotation.y, b.rotation.y, u),
+                            AngleAt(a.rotation.z, b.rotation.z, u));
         // Compared bit for bit, so -0 and NaN angles get their own quaternion.
         if (!memo.set || !SameBits(euler, memo.euler)) {
             memo.euler = euler;

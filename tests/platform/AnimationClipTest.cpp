@@ -66,10 +66,14 @@ TEST_F(AnimationClipTest, HeldKeysGiveTheBitsOfTurningKeys) {
     for (const Vector3& r : held) {
         AnimationClip clip;
         clip.animateRotation = true;
-        clip.keys = {Keyframe{.time = 0, .rotation = r}, Keyframe{.time = 1, .rotation = r}};
-        for (float at : {0.0f, 0.25f, 1.0f, 7.0f, -1.0f, nan}) {
-            clip.Sample(*t, at);
-            EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at))) << r.x << "," << r.y << "," << r.z << " at " << at;
+        // The pair held on every axis, then turning about one axis and about two.
+        for (const Vector3& to : {r, Vector3(r.x - 4, r.y, r.z), Vector3(r.x, r.y + 30, r.z - 1)}) {
+            clip.keys = {Keyframe{.time = 0, .rotation = r}, Keyframe{.time = 1, .rotation = to}};
+            for (float at : {0.0f, 0.25f, 1.0f, 7.0f, -1.0f, nan}) {
+                clip.Sample(*t, at);
+                EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at)))
+                    << r.x << "," << r.y << "," << r.z << " to " << to.x << "," << to.y << "," << to.z << " at " << at;
+            }
         }
     }
 }
