@@ -10,13 +10,13 @@
 namespace {
 // LerpAngle(r, r, u) is r to the bit when r is finite and not -0 and u is a number: the difference
 // is +0, it wraps to +0, and r + (+0 * u) is r. Most turning keys turn about one axis only.
-float AngleAt(float a, float b, float u) {
+[[gnu::always_inline]] inline float AngleAt(float a, float b, float u) {
     if (SameBits(a, b) && std::isfinite(a) && !(a == 0 && std::signbit(a)) && !std::isnan(u)) return a;
     return Mathf::LerpAngle(a, b, u);
 }
 
-// The quaternions of angles sampled lately, for every clip: copies of a clip started on the same
-// frame pass through the same angles frame after frame (cars setting off into a skid).
+// The quaternions of angles sampled lately, for every shared memo: copies of a clip started on the
+// same frame pass through the same angles frame after frame (cars setting off into a skid).
 struct Turn {
     Vector3 euler{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
@@ -58,7 +58,7 @@ void AnimationClip::Sample(Transform& target, float t, RotationMemo& memo) const
         // Compared bit for bit, so -0 and NaN angles get their own quaternion.
         if (!memo.set || !SameBits(euler, memo.euler)) {
             memo.euler = euler;
-            memo.rotation = TurnOf(euler);
+            memo.rotation = memo.shared ? TurnOf(euler) : EulerToQuaternion(euler);
             memo.set = true;
         }
         Put(target.localRotation, memo.rotation);

@@ -192,7 +192,7 @@ TEST_F(AnimationClipTest, PartsSampledSideBySideEachGetTheirOwnAnglesBits) {
         const AnimationClip* clip;
         int behind;
         Transform* t;
-        RotationMemo memo{};
+        RotationMemo memo{.shared = true};
         float time = 0;
     };
     std::vector<Part> parts;
