@@ -417,16 +417,19 @@ void Autopilot::WatchPickupsAndBullets(ZelvoGameController& game) {
         // A pickup keeps the kind it had when first seen; only its distance changes.
         const size_t seen = SeenAt(pickups_, nextPickup, [&](const Pickup& p) { return p.object.Get() == obj; });
         if (seen == pickups_.size()) {
+            // A bullet is told apart once, when first seen.
+            const size_t bullet = SeenAt(bullets_, nextBullet, [&](const Ref<GameObject>& b) { return b.Get() == obj; });
+            if (bullet < bullets_.size()) {
+                nextBullet = bullet + 1;
+                continue;
+            }
             std::string kind;
             if (const Powerhubs* power = obj->GetComponent<Powerhubs>()) kind = power->powername;
             else if (const ZelvoItem* item = obj->GetComponent<ZelvoItem>()) kind = item->touchFunction;
             else if (obj->GetComponent<BulletFire>()) {
-                nextBullet = SeenAt(bullets_, nextBullet, [&](const Ref<GameObject>& b) { return b.Get() == obj; });
-                if (nextBullet == bullets_.size()) {
-                    bullets_.emplace_back(obj);
-                    ++current_.bulletsFired;
-                }
-                ++nextBullet;
+                bullets_.emplace_back(obj);
+                ++current_.bulletsFired;
+                nextBullet = bullets_.size();
                 continue;
             } else {
                 continue;

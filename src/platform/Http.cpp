@@ -1,12 +1,11 @@
 #include "platform/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "platform/CurlLibrary.h"
 #include "platform/Engine.h"
 #include "platform/EngineStatics.h"
 #include "platform/Log.h"
@@ -39,14 +38,16 @@ struct State {
     std::weak_ptr<int> hookToken;
 
     ~State() { Drop(); }
+    // Handles exist only once the library is open.
     void Drop() {
+        const CurlLibrary* c = multi ? CurlLibrary::Get() : nullptr;
         for (auto& t : transfers)
-            if (t->easy) {
-                curl_multi_remove_handle(multi, t->easy);
-                curl_easy_cleanup(t->easy);
+            if (t->easy && c) {
+                c->multi_remove_handle(multi, t->easy);
+                c->easy_cleanup(t->easy);
             }
         transfers.clear();
-        if (multi) curl_multi_cleanup(multi);
+        if (c) c->multi_cleanup(multi);
         multi = nullptr;
     }
 };
@@ -77,21 +78,44 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 bool SupportedScheme(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+// ASCII only, whatever the locale.
+bool AsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool InvalidName(std::string h) {
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!h.empty() && h.back() == '.') h.pop_back();
+    return h == "invalid" || (h.size() > 8 && h.compare(h.size() - 8, 8, ".invalid") == 0);
+}
+
+// The host of a plain "scheme://host[:port][/...]" address (letters, digits, dots and dashes);
+// empty for any other form, which only the library reads as it should.
+std::string PlainHost(const std::string& url) {
+    const size_t from = url.find("://");
+    if (from == std::string::npos) return {};
+    const size_t begin = from + 3;
+    size_t end = begin;
+    while (end < url.size() && (AsciiAlnum(url[end]) || url[end] == '.' || url[end] == '-')) ++end;
+    if (end == begin || (end < url.size() && url[end] != ':' && url[end] != '/')) return {};
+    if (end < url.size() && url[end] == ':') {
+        size_t port = end + 1;
+        while (port < url.size() && url[port] >= '0' && url[port] <= '9') ++port;
+        if (port < url.size() && url[port] != '/') return {};
+    }
+    return url.substr(begin, end - begin);
+}
+
 // Names under the reserved .invalid domain never resolve, so they fail here without a lookup
 // leaving the machine; the product's unset addresses live there.
-bool ReservedInvalidHost(const std::string& url) {
-    CURLU* u = curl_url();
+bool ReservedInvalidHost(const CurlLibrary& c, const std::string& url) {
+    CURLU* u = c.url();
     char* host = nullptr;
     bool invalid = false;
-    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-        std::string h = host;
-        std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!h.empty() && h.back() == '.') h.pop_back();
-        invalid = h == "invalid" || (h.size() > 8 && h.compare(h.size() - 8, 8, ".invalid") == 0);
+    if (u && c.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        c.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        invalid = InvalidName(host);
     }
-    curl_free(host);
-    curl_url_cleanup(u);
+    c.free(host);
+    c.url_cleanup(u);
     return invalid;
 }
 
@@ -99,11 +123,7 @@ std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& f
     std::string out;
     for (const auto& [key, value] : form) {
         if (!out.empty()) out += '&';
-        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
-        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
-        out += std::string(k ? k : "") + "=" + (v ? v : "");
-        curl_free(k);
-        curl_free(v);
+        out += Http::Escape(key) + "=" + Http::Escape(value);
     }
     return out;
 }
@@ -115,13 +135,13 @@ void Fail(Transfer& t, std::string why) {
     t.finished = true;
 }
 
-void Finish(Transfer& t, CURLcode code) {
+void Finish(const CurlLibrary& c, Transfer& t, CURLcode code) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    c.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.result.status = status;
     if (t.overCap || code == CURLE_FILESIZE_EXCEEDED)
         return Fail(t, "answer larger than " + std::to_string(t.cap) + " bytes");
-    if (code != CURLE_OK) return Fail(t, t.errorText[0] ? t.errorText : curl_easy_strerror(code));
+    if (code != CURLE_OK) return Fail(t, t.errorText[0] ? t.errorText : c.easy_strerror(code));
     if (status >= 400) return Fail(t, "HTTP status " + std::to_string(status));
     t.result.ok = true;
     t.result.error.clear();
@@ -147,36 +167,40 @@ void Start(Transfer& t, std::size_t cap) {
         return;
     }
     if (!SupportedScheme(t.request->url)) return Fail(t, "only http and https addresses are fetched");
-    if (ReservedInvalidHost(t.request->url)) return Fail(t, "Could not resolve host (reserved .invalid domain)");
-    if (!s.multi) s.multi = curl_multi_init();
-    t.easy = curl_easy_init();
+    // A plain address is read here, so an unset one does not open the library.
+    if (InvalidName(PlainHost(t.request->url))) return Fail(t, "Could not resolve host (reserved .invalid domain)");
+    std::string why;
+    const CurlLibrary* lib = CurlLibrary::Get(&why);
+    if (!lib) return Fail(t, "HTTP client unavailable (" + why + ")");
+    const CurlLibrary& c = *lib;
+    if (ReservedInvalidHost(c, t.request->url)) return Fail(t, "Could not resolve host (reserved .invalid domain)");
+    if (!s.multi) s.multi = c.multi_init();
+    t.easy = c.easy_init();
     if (!s.multi || !t.easy) return Fail(t, "HTTP client unavailable");
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, t.request->url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Http::connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Http::totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "zelvo");
+    c.easy_setopt(e, CURLOPT_URL, t.request->url.c_str());
+    c.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    c.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Http::connectTimeoutMs);
+    c.easy_setopt(e, CURLOPT_TIMEOUT_MS, Http::totalTimeoutMs);
+    c.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    c.easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    c.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    c.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    c.easy_setopt(e, CURLOPT_USERAGENT, "zelvo");
     if (t.request->method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        c.easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
+        c.easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
     }
-    curl_multi_add_handle(s.multi, e);
+    c.multi_add_handle(s.multi, e);
 }
 
 HttpHandle Issue(std::string method, const std::string& url, std::string postBody, std::size_t cap) {
-    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialized;
     EnsureHooked();
     auto t = std::make_unique<Transfer>();
     t->request = std::make_shared<HttpRequest>();
@@ -192,13 +216,14 @@ HttpHandle Issue(std::string method, const std::string& url, std::string postBod
 void Perform() {
     State& s = S();
     if (!s.multi) return;
+    const CurlLibrary& c = *CurlLibrary::Get();
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    c.multi_perform(s.multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* msg = c.multi_info_read(s.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         for (auto& t : s.transfers)
-            if (t->easy == msg->easy_handle) Finish(*t, msg->data.result);
+            if (t->easy == msg->easy_handle) Finish(c, *t, msg->data.result);
     }
 }
 
@@ -210,14 +235,15 @@ void Block(Predicate keepWaiting) {
         Perform();
         if (!keepWaiting()) return;
         int fds = 0;
-        curl_multi_poll(s.multi, nullptr, 0, 50, &fds);
+        CurlLibrary::Get()->multi_poll(s.multi, nullptr, 0, 50, &fds);
     }
 }
 
 void Deliver(Transfer& t) {
     if (t.easy) {
-        curl_multi_remove_handle(S().multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        const CurlLibrary& c = *CurlLibrary::Get();
+        c.multi_remove_handle(S().multi, t.easy);
+        c.easy_cleanup(t.easy);
         t.easy = nullptr;
     }
     if (!t.result.ok) LogWarning("HTTP " + t.request->method + " " + t.request->url + " failed: " + t.result.error);
@@ -281,6 +307,23 @@ bool FromBase64(const std::string& text, std::string& out) {
 }
 
 }  // namespace
+
+std::string Http::Escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        if (AsciiAlnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+            out += ch;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(ch);
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
 
 HttpHandle Http::PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& form,
                           std::size_t cap) {

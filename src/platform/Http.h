@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     static void Drain(double seconds);
     // Drops every transfer and the replay; recorded answers stay.
     static void Reset();
+
+    // Percent-encoding for form fields: unreserved characters as they are, every other byte as %XX.
+    static std::string Escape(std::string_view text);
 
     // Recording lines: one answer per line, bodies in base64.
     static std::string Serialize(const HttpAnswer& answer);

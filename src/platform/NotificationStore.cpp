@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -29,6 +30,10 @@ constexpr const char* kSchema =
 struct State {
     uint64_t generation = ~uint64_t{0};
     std::vector<StoredNotification> entries;
+    // The earliest pending delivery time, found again after the entries change: Due is asked
+    // every frame and mostly finds nothing due.
+    std::optional<LocalDateTime> firstPending;
+    bool firstKnown = false;
     int64_t nextMemoryId = 1;
     int scheduled = 0;
 };
@@ -100,6 +105,7 @@ State& Current() {
     if (s.generation == ServiceData::Generation()) return s;
     s.generation = ServiceData::Generation();
     s.entries.clear();
+    s.firstKnown = false;
     LoadRows(s);
     return s;
 }
@@ -159,8 +165,17 @@ std::vector<StoredNotification> NotificationStore::Delivered() {
 
 std::vector<StoredNotification> NotificationStore::Due(const LocalDateTime& now) {
     // Asked every frame: only the due ones are copied and sorted.
+    State& s = Current();
+    if (!s.firstKnown) {
+        s.firstPending.reset();
+        for (const StoredNotification& e : s.entries)
+            if (!e.Delivered() && (!s.firstPending || e.notification.deliveryTime < *s.firstPending))
+                s.firstPending = e.notification.deliveryTime;
+        s.firstKnown = true;
+    }
+    if (!s.firstPending || now < *s.firstPending) return {};
     std::vector<StoredNotification> list;
-    for (const StoredNotification& e : Current().entries)
+    for (const StoredNotification& e : s.entries)
         if (!e.Delivered() && e.notification.deliveryTime <= now) list.push_back(e);
     return Sorted(std::move(list));
 }
@@ -186,6 +201,7 @@ int64_t NotificationStore::Add(const LocalNotification& n) {
     s.nextMemoryId = std::max(s.nextMemoryId, e.id) + 1;
     for (const StoredNotification& other : s.entries) s.nextMemoryId = std::max(s.nextMemoryId, other.id + 1);
     s.entries.push_back(e);
+    s.firstKnown = false;
     ++s.scheduled;
     return e.id;
 }
@@ -207,6 +223,7 @@ void NotificationStore::MarkDelivered(int64_t id, const LocalDateTime& at) {
     StoredNotification* e = Find(s, id);
     if (!e || e->Delivered()) return;
     e->deliveredAt = at;
+    s.firstKnown = false;
     if (sqlite3_stmt* stmt = Prepare("UPDATE notifications SET delivered_at = ?2 WHERE id = ?1")) {
         sqlite3_bind_int64(stmt, 1, id);
         Bind(stmt, 2, FormatDateTime(at));

@@ -1,12 +1,15 @@
 #include "platform/SceneBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "BuildInfo.h"
 #include "platform/Engine.h"
@@ -45,8 +48,9 @@ struct ParsedFile {
     std::shared_ptr<const Json> doc;
 };
 
+// Kept for the whole process and never taken apart: freeing every parsed tree at exit only costs.
 std::unordered_map<std::string, ParsedFile>& ParsedFiles() {
-    static std::unordered_map<std::string, ParsedFile> files;
+    static auto& files = *new std::unordered_map<std::string, ParsedFile>;
     return files;
 }
 
@@ -84,13 +88,28 @@ public:
     LoadPassScope& operator=(const LoadPassScope&) = delete;
 };
 
+// The whole file, read to its end; false when it cannot be opened.
+bool ReadWhole(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 std::shared_ptr<const Json> ReadFileNow(const std::string& relative) {
-    std::ifstream in(fs::path(Root()) / relative, std::ios::binary);
-    if (!in) throw LoadError(relative + ": cannot open file");
-    std::ostringstream read;
-    read << in.rdbuf();
-    std::string text = std::move(read).str();
-    ParsedFile& entry = ParsedFiles()[(fs::path(Root()) / relative).string()];
+    const std::string path = (fs::path(Root()) / relative).string();
+    std::string text;
+    if (!ReadWhole(path, text)) throw LoadError(relative + ": cannot open file");
+    ParsedFile& entry = ParsedFiles()[path];
     if (entry.doc && entry.text == text) return entry.doc;
     entry = {};
     try {
@@ -140,9 +159,9 @@ struct ExpandedFile {
     std::vector<Expanded> roots;
 };
 
-// By the file's full path, as the assets root may change.
+// By the file's full path, as the assets root may change. Never taken apart, as the parses.
 std::unordered_map<std::string, ExpandedFile>& ExpandedFiles() {
-    static std::unordered_map<std::string, ExpandedFile> files;
+    static auto& files = *new std::unordered_map<std::string, ExpandedFile>;
     return files;
 }
 

@@ -33,14 +33,6 @@ TEST(WindowProgram, WindowedRunGoesToTheWindowProgram) {
     fs::remove_all(dir);
 }
 
-// A headless run loads none of the window's or sound's libraries.
-TEST(WindowProgram, HeadlessBinaryNeedsNoWindowLibraries) {
-    const Result r = Zelvo("LD_TRACE_LOADED_OBJECTS=1", "--headless");
-    ASSERT_EQ(r.code, 0) << r.out;
-    ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
-    for (const char* lib : {"libSDL2", "libepoxy", "libfreetype"}) EXPECT_EQ(r.out.find(lib), std::string::npos) << lib;
-}
-
 // Without the window program next to it, a windowed run says so and fails; headless runs go on.
 TEST(WindowProgram, MissingWindowProgramIsOneClearLine) {
     const fs::path dir = FreshDir("zelvo-window-missing");

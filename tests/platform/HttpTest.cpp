@@ -8,6 +8,7 @@
 #include "EngineTestSupport.h"
 #include "MakerServer.h"
 #include "TempDir.h"
+#include "platform/CurlLibrary.h"
 #include "platform/Engine.h"
 #include "platform/FieldCodecs.h"
 #include "platform/Time.h"
@@ -119,10 +120,27 @@ TEST_F(HttpTest, UnreachableAndUnsupportedAddressesFailQuickly) {
         EXPECT_FALSE(r.error.empty()) << url;
     }
     // The reserved domain is refused before any name lookup, in any spelling.
-    for (const char* url : {"https://ads.zelvo-games.invalid/config", "http://X.INVALID./a", "http://invalid/"}) {
+    for (const char* url : {"https://ads.zelvo-games.invalid/config", "http://X.INVALID./a", "http://invalid/",
+                            "http://x.invalid:8080/a", "http://user@ads.invalid/", "https://x.invalid?a=1"}) {
         const HttpResult r = Await(Http::Get(url));
         EXPECT_NE(r.error.find("reserved .invalid domain"), std::string::npos) << url << ": " << r.error;
     }
+}
+
+// Form fields are encoded without opening the library, exactly as it would encode them.
+TEST(HttpEscape, EncodesEveryByteAsTheLibraryDoes) {
+    const struct {
+        std::string text, encoded;
+    } cases[] = {{"a b&c=d", "a%20b%26c%3Dd"}, {"~._-AZaz09", "~._-AZaz09"}, {"\xc3\xa9/?#", "%C3%A9%2F%3F%23"}, {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(Http::Escape(c.text), c.encoded) << c.text;
+    std::string every;
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    const CurlLibrary* lib = CurlLibrary::Get();
+    ASSERT_TRUE(lib);
+    char* theirs = lib->easy_escape(nullptr, every.data(), static_cast<int>(every.size()));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(Http::Escape(every), theirs);
+    lib->free(theirs);
 }
 
 TEST_F(HttpTest, SimulatedTimeDecidesTheFrameEvenForASlowServer) {

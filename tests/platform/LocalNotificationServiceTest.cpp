@@ -97,6 +97,35 @@ TEST_F(LocalNotificationServiceTest, DeliversWhenDueWhileRunningOnceWithBannerAn
     EXPECT_FALSE(NotificationBanner::Current()) << "the banner goes after its time";
 }
 
+// Frames that find nothing due remember the earliest pending time; every change to the entries
+// (a new one sooner than it, a delivery, another store) must still count from the next frame.
+TEST_F(LocalNotificationServiceTest, ANotificationScheduledSoonerThanThePendingOnesStillComesOnTime) {
+    auto* service = MakeService();
+    ASSERT_TRUE(service->ScheduleNotification(At(kStart.AddHours(1), "Later")));
+    Step(60);
+    ASSERT_TRUE(service->ScheduleNotification(At(kStart.AddSeconds(30), "Sooner")));
+    ASSERT_TRUE(service->ScheduleNotification(At(kStart.AddSeconds(40), "Next")));
+    Step(28 * 60);
+    EXPECT_TRUE(delivered.empty());
+    Step(2 * 60);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].notification.title, "Sooner");
+    Step(10 * 60);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].notification.title, "Next");
+
+    // Another store's entries replace these; its pending row still comes on time.
+    AttachFolder();
+    ASSERT_TRUE(service->ScheduleNotification(At(DeviceClock::Now().AddSeconds(90), "Stored")));
+    ServiceData::Detach();
+    prefs.reset();
+    Step(1);
+    AttachFolder();
+    Step(2 * 60 * 60);
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[2].notification.title, "Stored");
+}
+
 TEST_F(LocalNotificationServiceTest, PendingOutlastsARestartAndWhatFellDueWhileClosedShowsAtTheNextStart) {
     AttachFolder();
     {
