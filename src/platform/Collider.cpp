@@ -52,6 +52,37 @@ bool Collider::Volume::Contains(Vector3 point) const {
 }
 
 namespace {
+// A box's slab test in its own frame: o the origin there, d the direction.
+bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
+    const Vector3& extents = v.extents;
+    float enter = -INFINITY, leave = INFINITY;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (std::abs(o[i]) > extents[i]) return false;
+            continue;
+        }
+        float t1 = (-extents[i] - o[i]) / d[i];
+        float t2 = (extents[i] - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) { enter = t1; axis = i; }
+        leave = std::min(leave, t2);
+        // Neither is ever NaN and the axes left only narrow them: a miss now stays one.
+        if (enter > leave || leave < 0 || enter > maxDistance) return false;
+    }
+    // A ray starting inside enters behind its origin.
+    if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
+    Vector3 n(0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    distance = enter;
+    normal = v.rotation * n;
+    return true;
+}
+
+bool HoldsLocal(const Vector3& extents, Vector3 o) {
+    return std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z;
+}
+
 // The ray tests of a volume, toLocal being the inverse of a box's turn and up a plane's normal. From outside, a volume holding
 // the origin gives no hit: Contains' test made from the same numbers.
 template <bool kFromOutside>
@@ -63,31 +94,8 @@ bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, const Vector3
         case Kind::None: return false;
         case Kind::Box: {
             const Vector3 o = toLocal * (origin - v.center);
-            if (kFromOutside && std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z)
-                return false;
-            const Vector3 d = toLocal * unitDirection;
-            float enter = -INFINITY, leave = INFINITY;
-            int axis = -1;
-            for (int i = 0; i < 3; ++i) {
-                if (d[i] == 0) {
-                    if (std::abs(o[i]) > extents[i]) return false;
-                    continue;
-                }
-                float t1 = (-extents[i] - o[i]) / d[i];
-                float t2 = (extents[i] - o[i]) / d[i];
-                if (t1 > t2) std::swap(t1, t2);
-                if (t1 > enter) { enter = t1; axis = i; }
-                leave = std::min(leave, t2);
-                // Neither is ever NaN and the axes left only narrow them: a miss now stays one.
-                if (enter > leave || leave < 0 || enter > maxDistance) return false;
-            }
-            // A ray starting inside enters behind its origin.
-            if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
-            Vector3 n(0);
-            n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-            distance = enter;
-            normal = v.rotation * n;
-            return true;
+            if (kFromOutside && HoldsLocal(extents, o)) return false;
+            return BoxInto(v, o, toLocal * unitDirection, maxDistance, distance, normal);
         }
         case Kind::Sphere: {
             const float r = extents.x;
@@ -144,6 +152,33 @@ void Collider::RayTarget::Follow(const Volume& v) {
 bool Collider::RayTarget::RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                              Vector3& normal) const {
     return RayInto<true>(volume, toLocal, up, origin, unitDirection, maxDistance, distance, normal);
+}
+
+unsigned Collider::RayTarget::RaycastPairFromOutside(const Vector3 (&origins)[2], Vector3 unitDirection,
+                                                     float maxDistance, unsigned rays, float (&distance)[2],
+                                                     Vector3 (&normal)[2]) const {
+    unsigned hit = 0;
+    switch (volume.kind) {
+        case Volume::Kind::Box: {
+            const Vector3 d = toLocal * unitDirection;
+            for (int k = 0; k < 2; ++k) {
+                if (!(rays >> k & 1u)) continue;
+                const Vector3 o = toLocal * (origins[k] - volume.center);
+                if (!HoldsLocal(volume.extents, o) && BoxInto(volume, o, d, maxDistance, distance[k], normal[k]))
+                    hit |= 1u << k;
+            }
+            return hit;
+        }
+        // A ray that does not come down onto a plane misses it from anywhere.
+        case Volume::Kind::Plane:
+            if (glm::dot(unitDirection, up) >= 0) return 0;
+            break;
+        default: break;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (rays >> k & 1u && RaycastFromOutside(origins[k], unitDirection, maxDistance, distance[k], normal[k]))
+            hit |= 1u << k;
+    return hit;
 }
 
 bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {

@@ -49,6 +49,10 @@ public:
         // volume.Raycast, except that a volume holding the origin (Contains) is never hit.
         bool RaycastFromOutside(Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance,
                                 Vector3& normal) const;
+        // RaycastFromOutside from each origin whose bit is set in rays, with what depends on the
+        // direction alone worked out once: bit k of the answer set where the ray from origins[k] hit.
+        unsigned RaycastPairFromOutside(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance,
+                                        unsigned rays, float (&distance)[2], Vector3 (&normal)[2]) const;
     };
 
     Collider();

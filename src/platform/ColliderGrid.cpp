@@ -26,11 +26,13 @@ void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {
     if (!kept) {
         t = Collider::RayTarget(v);
         reach_[item] = ReachOf(v);
-        return;
+    } else {
+        const bool reshaped =
+            t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
+        t.Follow(v);
+        if (reshaped) reach_[item] = ReachOf(v);
     }
-    const bool reshaped = t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
-    t.Follow(v);
-    if (reshaped) reach_[item] = ReachOf(v);
+    places_[item] = PlaceOf(v, reach_[item], boxes_[item]);
 }
 
 ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) { return PlaceOf(v, ReachOf(v), grown); }
@@ -52,24 +54,33 @@ ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Vector3 rea
     return near && !wide ? Place::Cells : Place::Loose;
 }
 
-bool ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
+void ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
+    if (refill_) {
+        Take(item, volume, true);
+        return;
+    }
     uint32_t& at = movedAt_[item];
     if (at == 0) {
-        if (moved_.size() >= kMovedFew + targets_.size() / kMovedShare) return false;
-        moved_.push_back({item, Place::None, {}, {}});
+        if (moved_.size() >= kMovedFew + targets_.size() / kMovedShare) {
+            for (size_t i = 0; i < moved_.size(); ++i) Take(moved_[i].item, movedTargets_[i].volume, true);
+            Take(item, volume, true);
+            refill_ = true;
+            return;
+        }
+        moved_.push_back({item, Place::None, {}});
+        movedTargets_.emplace_back();
         at = static_cast<uint32_t>(moved_.size());
     }
     Moved& m = moved_[at - 1];
     m.place = PlaceOf(volume, m.box);
-    m.target = Collider::RayTarget(volume);
-    return true;
+    movedTargets_[at - 1] = Collider::RayTarget(volume);
 }
 
 void ColliderGrid::Unplace() {
     for (; unplaced_ < moved_.size(); ++unplaced_) {
         const uint32_t item = moved_[unplaced_].item;
-        Box box;
-        const Place place = PlaceOf(targets_[item].volume, box);
+        const Box& box = boxes_[item];
+        const Place place = places_[item];
         if (place == Place::Loose) {
             for (Entry& e : wide_)
                 if (e.item == item) e.dx = kStale;
@@ -98,7 +109,9 @@ void ColliderGrid::FillCells() {
     seen_.assign(n, 0);
     query_ = 0;
     moved_.clear();
+    movedTargets_.clear();
     unplaced_ = 0;
+    refill_ = false;
     movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
 
@@ -107,9 +120,9 @@ void ColliderGrid::FillCells() {
     placed.clear();
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
     for (size_t i = 0; i < n; ++i) {
-        Entry e{{}, static_cast<uint32_t>(i), 0, 0, 0};
-        const Place place = PlaceOf(targets_[i].volume, reach_[i], e.box);
+        const Place place = places_[i];
         if (place == Place::None) continue;
+        const Entry e{boxes_[i], static_cast<uint32_t>(i), 0, 0, 0};
         if (place == Place::Loose) {
             wide_.push_back(e);
             continue;

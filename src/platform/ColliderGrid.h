@@ -30,6 +30,8 @@ public:
         const size_t kept = std::min(count, targets_.size());
         targets_.resize(count);
         reach_.resize(count);
+        boxes_.resize(count);
+        places_.resize(count);
         for (size_t i = 0; i < count; ++i) {
             if (i + kAhead < count) __builtin_prefetch(&volumeOf(i + kAhead));
             Take(i, volumeOf(i), i < kept);
@@ -37,9 +39,14 @@ public:
         FillCells();
     }
     // An item's new volume, kept beside the cells until the next rebuild: with few colliders moving, a
-    // rebuild per frame costs more than testing the moved ones on every query. False once so many
-    // moved that a rebuild pays again; the item is then left as it was.
-    bool Move(uint32_t item, const Collider::Volume& volume);
+    // rebuild per frame costs more than testing the moved ones on every query. Once so many moved
+    // that filling the cells again pays, the moved ones and every later one just take their volumes,
+    // and the cells are filled again before the next query (Refill).
+    void Move(uint32_t item, const Collider::Volume& volume);
+    // Before a query: the cells as the volumes now are.
+    void Refill() {
+        if (refill_) FillCells();
+    }
 
     // Each item whose box the segment origin + t * unitDirection, t in [0, maxDistance], may touch,
     // at most once per query: visit(item, target), the target a Collider::RayTarget.
@@ -85,11 +92,11 @@ private:
     };
     // Where an item's box goes: nowhere (no box, or not a number), every query, or the cells.
     enum class Place : uint8_t { None, Loose, Cells };
+    // What every short ray looks at of a moved item, side by side; its target is apart in movedTargets_.
     struct Moved {
         uint32_t item;
         Place place;
         Box box;  // grown
-        Collider::RayTarget target;
     };
 
     // Side of a cell in metres at least: about a car's length, a feeler's reach.
@@ -115,8 +122,9 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
-    // The item's volume from now on. Most volumes keep their turn and size from one rebuild to the next,
-    // and with them what is worked out from those alone (kept: the item had a volume before).
+    // The item's volume from now on, and its place. Most volumes keep their turn and size from one
+    // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
+    // volume before).
     void Take(size_t item, const Collider::Volume& v, bool kept);
     // Puts the items' volumes into the cells.
     void FillCells();
@@ -164,8 +172,12 @@ private:
     std::vector<Entry> wide_;
     std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
     std::vector<Vector3> reach_;                // per item, of targets_
+    std::vector<Box> boxes_;                    // per item, of targets_, grown
+    std::vector<Place> places_;                 // per item, of targets_
+    bool refill_ = false;  // the items took volumes the cells do not show yet
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
+    std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
@@ -252,24 +264,30 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     Box ground[N];
     for (int k = 0; k < N; ++k)
         ground[k] = {glm::min(slabs[k].origin, ends[k]) - Vector3(kGrow), glm::max(slabs[k].origin, ends[k]) + Vector3(kGrow)};
+    Vector3 lo = ground[0].min, hi = ground[0].max;
+    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
     constexpr unsigned kAll = (1u << N) - 1;
     if (unplaced_ < moved_.size()) Unplace();
-    for (const Moved& m : moved_) {
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        const Moved& m = moved_[i];
         if (m.place == Place::None) continue;
+        if (m.place == Place::Loose) {
+            visit(m.item, movedTargets_[i], kAll);
+            continue;
+        }
+        // Most moved boxes are nowhere near: passed over on the ground all the rays cover.
+        if (!(m.box.min.x <= hi.x && m.box.max.x >= lo.x && m.box.min.z <= hi.z && m.box.max.z >= lo.z)) continue;
         unsigned rays = 0;
         for (int k = 0; k < N; ++k)
-            rays |= static_cast<unsigned>(m.place == Place::Loose ||
-                                          (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
-                                           m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z &&
-                                           slabs[k].Cross(m.box)))
+            rays |= static_cast<unsigned>((N == 1 || (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
+                                                      m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z)) &&
+                                          slabs[k].Cross(m.box))
                     << k;
-        if (rays) visit(m.item, m.target, rays);
+        if (rays) visit(m.item, movedTargets_[i], rays);
     }
     for (size_t i = 0; i < wide_.size(); ++i)
         if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
     if (nx_ == 0) return;
-    Vector3 lo = ground[0].min, hi = ground[0].max;
-    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
     auto accept = [&](const Box& b) {
         unsigned rays = 0;
         for (int k = 0; k < N; ++k) rays |= static_cast<unsigned>(slabs[k].Cross(b)) << k;
@@ -280,10 +298,11 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
 
 template <class Accept, class Visit>
 void ColliderGrid::VisitMoved(Accept& accept, bool untested, Visit& visit) {
-    for (const Moved& m : moved_) {
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        const Moved& m = moved_[i];
         seen_[m.item] = query_;
         if (m.place == Place::None) continue;
-        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, m.target);
+        if (m.place == Place::Loose || untested || accept(m.box)) visit(m.item, movedTargets_[i]);
     }
 }
 

@@ -270,7 +270,7 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
     const bool turned = !SameBits(v.rotation, c.synced_.rotation);
     c.synced_ = v;
     c.syncedTrigger_ = c.isTrigger;
-    if (!gridDirty_ && !grid_.Move(static_cast<uint32_t>(c.slot_), v)) gridDirty_ = true;
+    if (!gridDirty_) grid_.Move(static_cast<uint32_t>(c.slot_), v);
     if (v.kind == Collider::Volume::Kind::Plane) {
         c.object_->setWorldTransform(Pose(v));
         ++planeEpoch_;
@@ -537,7 +537,10 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
 // ---- queries ----------------------------------------------------------------------------------
 
 ColliderGrid& PhysicsWorld::Grid() {
-    if (!gridDirty_) return grid_;
+    if (!gridDirty_) {
+        grid_.Refill();
+        return grid_;
+    }
     gridDirty_ = false;
     grid_.Rebuild(colliders_.size(), [&](size_t i) -> const Collider::Volume& { return colliders_[i]->synced_; });
     return grid_;
@@ -601,25 +604,21 @@ unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 directio
         bestDistance[k] = distance;
         bestNormal[k] = normal;
     };
+    auto test = [&](Collider& c, const Collider::RayTarget& t, unsigned rays) {
+        float distance[2];
+        Vector3 normal[2];
+        const unsigned hit = t.RaycastPairFromOutside(origins, unit, maxDistance, rays, distance, normal);
+        for (int k = 0; k < 2; ++k)
+            if (hit >> k & 1u) consider(k, c, distance[k], normal[k]);
+    };
     const bool paired = Grid().VisitRayPair(origins, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t, unsigned rays) {
-        for (int k = 0; k < 2; ++k) {
-            float distance;
-            Vector3 normal;
-            if (rays >> k & 1u && t.RaycastFromOutside(origins[k], unit, maxDistance, distance, normal))
-                consider(k, *colliders_[i], distance, normal);
-        }
+        test(*colliders_[i], t, rays);
     });
     if (!paired)
         return (Raycast(origins[0], direction, maxDistance, layerMask, &hits[0]) ? 1u : 0u) |
                (Raycast(origins[1], direction, maxDistance, layerMask, &hits[1]) ? 2u : 0u);
     const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
-    for (size_t p = 0; p < planes_.size(); ++p)
-        for (int k = 0; k < 2; ++k) {
-            float distance;
-            Vector3 normal;
-            if (planeTargets[p].RaycastFromOutside(origins[k], unit, maxDistance, distance, normal))
-                consider(k, *planes_[p], distance, normal);
-        }
+    for (size_t p = 0; p < planes_.size(); ++p) test(*planes_[p], planeTargets[p], 3u);
     unsigned found = 0;
     for (int k = 0; k < 2; ++k) {
         if (!best[k]) continue;

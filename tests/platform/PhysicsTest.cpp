@@ -418,7 +418,8 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
 // ---- queries over a wide world ------------------------------------------------------------------
 
 // What the queries keep of a volume gives, from outside, what the volume's own tests give: the same
-// hit, distance and normal to the bit, and no hit where the volume holds the origin. Origins lie on a
+// hit, distance and normal to the bit, and no hit where the volume holds the origin, also for a
+// ray cast in a pair. Origins lie on a
 // lattice through the volumes, on their faces and far off; directions run along the axes, slant, and
 // carry components too small for a reciprocal.
 TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
@@ -437,6 +438,7 @@ TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
     const Vector3 directions[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0.6f, 0, 0.8f}, {-0.48f, 0.6f, 0.64f},
                                   {1e-40f, 0, -1}, {0, 1, 1e-38f}};
     const float reaches[] = {0.5f, 3, Physics::Infinity};
+    const Vector3 besides[] = {{2, 0, 0}, {0, 0, 0}, {-0.5f, 1.25f, 0.75f}, {0, 0, -1.5f}};
     int k = 0;
     for (const Collider::Volume& v : volumes) {
         SCOPED_TRACE(static_cast<int>(&v - volumes));
@@ -452,9 +454,25 @@ TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
                     Vector3 n0(-1), n1(-1);
                     const bool expected = v.Raycast(origin, unit, reach, d0, n0) && !v.Contains(origin);
                     ASSERT_EQ(target.RaycastFromOutside(origin, unit, reach, d1, n1), expected) << "ray " << k;
-                    if (!expected) continue;
-                    ASSERT_EQ(std::memcmp(&d0, &d1, sizeof d0), 0) << "ray " << k;
-                    ASSERT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0) << "ray " << k;
+                    if (expected) {
+                        ASSERT_EQ(std::memcmp(&d0, &d1, sizeof d0), 0) << "ray " << k;
+                        ASSERT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0) << "ray " << k;
+                    }
+                    // Cast in a pair with a ray from beside it, each asked for or not, it hits the same.
+                    const Vector3 origins[2] = {origin, origin + besides[k % 4]};
+                    const unsigned rays = 1u + static_cast<unsigned>(k % 3);
+                    float pd[2] = {-1, -1};
+                    Vector3 pn[2] = {Vector3(-1), Vector3(-1)};
+                    const unsigned hit = target.RaycastPairFromOutside(origins, unit, reach, rays, pd, pn);
+                    for (int r = 0; r < 2; ++r) {
+                        float d = -1;
+                        Vector3 n(-1);
+                        const bool alone = rays >> r & 1u && target.RaycastFromOutside(origins[r], unit, reach, d, n);
+                        ASSERT_EQ((hit >> r & 1u) != 0, alone) << "ray " << k << " of a pair, " << r;
+                        if (!alone) continue;
+                        ASSERT_EQ(std::memcmp(&d, &pd[r], sizeof d), 0) << "ray " << k << " of a pair, " << r;
+                        ASSERT_EQ(std::memcmp(&n, &pn[r], sizeof n), 0) << "ray " << k << " of a pair, " << r;
+                    }
                 }
     }
 }
