@@ -73,6 +73,47 @@ Placed Place(const MergedMeshCache::Part& p, int segments) {
     for (const MeshVertex& v : out.data.vertices) out.radius = std::max(out.radius, glm::length(v.position - out.centre));
     return out;
 }
+// A part of a smaller group in the largest group's frame. A round part (a tyre) becomes a box
+// along its axle with the disc's area across it, which looks the same at a few pixels and does not
+// turn as the wheel spins.
+MergedMeshCache::Part Moved(const MergedMeshCache::Part& p, const Matrix4x4& toMain) {
+    const Matrix4x4 m = toMain * PartMatrix(p);
+    MergedMeshCache::Part out = p;
+    out.position = Vector3(m[3]);
+    const Vector3 axes[3] = {Vector3(m[0]), Vector3(m[1]), Vector3(m[2])};
+    if (MeshLibrary::Names()[p.mesh] != "cylinder") {
+        out.scale = {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])};
+        out.rotation = glm::quat_cast(glm::mat3(axes[0] / out.scale.x, axes[1] / out.scale.y, axes[2] / out.scale.z));
+        return out;
+    }
+    const Vector3 axle = glm::normalize(axes[1]);
+    Vector3 across = glm::cross(axle, Vector3(0, 1, 0));
+    if (glm::dot(across, across) < 1e-4f) across = glm::cross(axle, Vector3(0, 0, 1));
+    across = glm::normalize(across);
+    // The unit cylinder is 2 high with a radius of 0.5; a square of side 0.886 d has the area of a disc of diameter d.
+    const float side = 0.886f * std::max(glm::length(axes[0]), glm::length(axes[2]));
+    out.mesh = MeshLibrary::IndexOf("box");
+    out.rotation = glm::quat_cast(glm::mat3(glm::cross(axle, across), axle, across));
+    out.scale = {side, 2 * glm::length(axes[1]), side};
+    return out;
+}
+
+// The centre of a group's vertices and the radius around it that holds them.
+void Bound(MergedMeshCache::Entry& entry) {
+    std::vector<Placed> placed;
+    Vector3 lo{1e30f}, hi{-1e30f};
+    for (const MergedMeshCache::Part& p : entry.parts) {
+        placed.push_back(Place(p, MeshLibrary::kSegments));
+        for (const MeshVertex& v : placed.back().data.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+    }
+    entry.centre = (lo + hi) * 0.5f;
+    for (const Placed& p : placed)
+        for (const MeshVertex& v : p.data.vertices) entry.radius = std::max(entry.radius, glm::length(v.position - entry.centre));
+}
+
 // Attributes 0..2 and 11..12 per vertex, 3..10 per instance (from the scene's shared buffer).
 MeshLibrary::Gpu Upload(const std::vector<MergedVertex>& vertices, const std::vector<uint32_t>& indices) {
     MeshLibrary::Gpu g;
@@ -187,6 +228,11 @@ void MergedMeshCache::Remember(Entry* e) {
 }
 
 void MergedMeshCache::Free(Entry* e) {
+    // A far car made of this entry goes with it.
+    std::vector<Entry*> users;
+    for (Entry* f : order_)
+        if (std::find(f->from.begin(), f->from.end(), e) != f->from.end()) users.push_back(f);
+    for (Entry* f : users) Free(f);
     for (Variant& v : e->levels)
         for (MeshLibrary::Gpu* g : {&v.flat, &v.round}) {
             if (!g->vao) continue;
@@ -196,6 +242,14 @@ void MergedMeshCache::Free(Entry* e) {
         }
     std::erase(order_, e);
     std::replace(recent_.begin(), recent_.end(), e, static_cast<Entry*>(nullptr));
+    if (lastFar_ == e) lastFar_ = nullptr;
+    if (!e->from.empty()) {
+        // Its key goes with it.
+        const auto it = far_.find(e->farKey);
+        std::erase_if(it->second, [e](const auto& f) { return f.get() == e; });
+        if (it->second.empty()) far_.erase(it);
+        return;
+    }
     std::erase_if(entries_, [e](const auto& kv) { return kv.second.get() == e; });
 }
 
@@ -217,7 +271,9 @@ void MergedMeshCache::BeginFrame() {
     std::vector<Entry*> stale;
     for (Entry* e : order_)
         if (e->lastUsed + kKeepFrames < frame_) stale.push_back(e);
-    for (Entry* e : stale) Free(e);
+    // Freeing an entry frees the far cars made of it, which may be further on in the list.
+    for (Entry* e : stale)
+        if (std::find(order_.begin(), order_.end(), e) != order_.end()) Free(e);
 }
 
 void MergedMeshCache::ClearBatches() {
@@ -250,35 +306,82 @@ MergedMeshCache::Entry* MergedMeshCache::Finish() {
         Remember(it->second.get());
         return it->second.get();
     }
-    if (builds_ >= kBuildsPerFrame) return nullptr;
-    if (order_.size() >= kMaxEntries) {
-        Entry* oldest = *std::min_element(order_.begin(), order_.end(),
-                                          [](const Entry* a, const Entry* b) { return a->lastUsed < b->lastUsed; });
-        if (oldest->lastUsed == frame_) return nullptr;
-        Free(oldest);
-    }
-    ++builds_;
+    if (!MakeRoom()) return nullptr;
     auto entry = std::make_unique<Entry>();
     entry->parts = parts_;
     entry->lastUsed = frame_;
-    Vector3 lo{1e30f}, hi{-1e30f};
-    std::vector<Placed> placed;
-    for (const Part& p : parts_) {
+    for (const Part& p : parts_)
         if (p.castShadows) entry->shadowParts.push_back(PartMatrix(p));
-        placed.push_back(Place(p, MeshLibrary::kSegments));
-        for (const MeshVertex& v : placed.back().data.vertices) {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
-        }
-    }
-    entry->centre = (lo + hi) * 0.5f;
-    for (const Placed& p : placed)
-        for (const MeshVertex& v : p.data.vertices)
-            entry->radius = std::max(entry->radius, glm::length(v.position - entry->centre));
+    Bound(*entry);
     Entry* raw = entry.get();
     entries_.emplace(std::string(key), std::move(entry));
     order_.push_back(raw);
     Remember(raw);
+    return raw;
+}
+
+bool MergedMeshCache::MakeRoom() {
+    if (builds_ >= kBuildsPerFrame) return false;
+    if (order_.size() >= kMaxEntries) {
+        Entry* oldest = *std::min_element(order_.begin(), order_.end(),
+                                          [](const Entry* a, const Entry* b) { return a->lastUsed < b->lastUsed; });
+        if (oldest->lastUsed == frame_) return false;
+        Free(oldest);
+    }
+    ++builds_;
+    return true;
+}
+
+MergedMeshCache::Entry* MergedMeshCache::Far(Entry& main, const std::vector<Folded>& groups) {
+    const auto append = [this](const auto& value) { farKey_.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    farKey_.clear();
+    append(&main);
+    for (const Folded& g : groups) append(g.entry);
+    // A lean or a bounce moves a wheel by a few centimetres against the body: a mesh serves every car
+    // whose groups sit within a tenth of a unit of where its own did.
+    const auto fits = [&groups](const Entry& e) {
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (glm::length(Vector3(groups[i].toMain[3]) - e.farAt[i]) > 0.1f) return false;
+        return true;
+    };
+    // A pack is mostly one car after another of the same few templates.
+    if (lastFar_ && lastFar_->farKey == farKey_ && fits(*lastFar_)) {
+        lastFar_->lastUsed = frame_;
+        return lastFar_;
+    }
+    if (auto it = far_.find(farKey_); it != far_.end())
+        for (const auto& e : it->second)
+            if (fits(*e)) {
+                e->lastUsed = frame_;
+                lastFar_ = e.get();
+                return lastFar_;
+            }
+    // The groups' own entries are in use this frame, so making room never frees them.
+    if (!MakeRoom()) return nullptr;
+    auto entry = std::make_unique<Entry>();
+    entry->parts = main.parts;
+    entry->lastUsed = frame_;
+    entry->from.push_back(&main);
+    for (const Folded& g : groups) {
+        entry->from.push_back(g.entry);
+        // A wheel's tyre: its hub and spoke are a pixel or less by then, and the picture without them
+        // is as close to the wheels' own as with them.
+        const Part* largest = nullptr;
+        float radius = 0;
+        for (const Part& p : g.entry->parts)
+            if (const float r = Place(p, kLevelSegments[kLevels - 1]).radius; r > radius) {
+                largest = &p;
+                radius = r;
+            }
+        if (largest) entry->parts.push_back(Moved(*largest, g.toMain));
+    }
+    Bound(*entry);
+    entry->farKey = farKey_;
+    for (const Folded& g : groups) entry->farAt.push_back(Vector3(g.toMain[3]));
+    Entry* raw = entry.get();
+    far_[farKey_].push_back(std::move(entry));
+    order_.push_back(raw);
+    lastFar_ = raw;
     return raw;
 }
 

@@ -60,7 +60,19 @@ public:
         std::array<Variant, kVariants> levels{};  // built on first use
         std::array<std::vector<MeshInstance>, kVariants> batches;
         uint64_t lastUsed = 0;
+        // A far car's entry: the entries it was made of, the key it is found by, and where its
+        // smaller groups sat in the largest one's frame.
+        std::vector<Entry*> from;
+        std::string farKey;
+        std::vector<Vector3> farAt;
     };
+    // A smaller group of a car, and its pose in the frame of the car's largest group.
+    struct Folded {
+        Entry* entry;
+        Matrix4x4 toMain;
+    };
+    // Groups no larger than this share of the largest one's radius fold into a far car.
+    static constexpr float kFoldShare = 0.5f;
 
     MergedMeshCache() = default;
     ~MergedMeshCache();
@@ -80,6 +92,9 @@ public:
     void Begin();
     void Add(const GameObject& leaf, const MeshRenderer& renderer);
     Entry* Finish();
+    // A whole car far away as one mesh: its largest group's parts, and each other group's largest part
+    // in that group's frame, a round one as a box of the same axle and area. Nullptr as Finish.
+    Entry* Far(Entry& main, const std::vector<Folded>& groups);
     // The variant's meshes (a level, or a level seen from above), built on first use; attributes 0..2
     // and 11..12 per vertex, 3..10 per instance.
     const Variant& Level(Entry& entry, int variant);
@@ -98,12 +113,18 @@ private:
     static constexpr size_t kMaxEntries = 256;
 
     void Free(Entry* e);
+    // Whether a new entry may be built this frame, freeing the least recently used one if need be.
+    bool MakeRoom();
     // Puts an entry first among the recently found ones.
     void Remember(Entry* e);
 
     std::vector<Part> parts_;
     // The entries found last, most recent first.
     std::array<Entry*, 8> recent_{};
+    std::string farKey_;
+    // Far cars by the entries they are made of; a few each, for groups that sit elsewhere.
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> far_;
+    Entry* lastFar_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Entry>, Key, std::equal_to<>> entries_;
     std::vector<Entry*> order_;
     uint64_t frame_ = 0;

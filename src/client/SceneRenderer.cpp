@@ -203,6 +203,11 @@ bool SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float r
     return true;
 }
 
+// The largest of a matrix's axis lengths: a mesh's radius grows by that much.
+float MaxScale(const Matrix4x4& m) {
+    return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+}
+
 // Translation * rotation * scale, composed directly: the same numbers without two matrix products.
 Matrix4x4 LocalMatrix(const Transform& t) {
     Matrix4x4 m = glm::mat4_cast(t.localRotation);
@@ -345,7 +350,9 @@ void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float
     merged_.ClearBatches();
     for (RootShadow& rs : roots_) rs.halfX = rs.halfZ = 0;
     const auto outside = ~static_cast<uint32_t>(cullingMask);
-    for (const Record& d : records_) {
+    FoldFarCars(outside, viewProjection, pixelsPerUnit);
+    for (size_t i = 0; i < records_.size(); ++i) {
+        Record& d = records_[i];
         if (!d.entry) {
             if (!(d.layers & outside)) AddPlain(*d.renderer, d.world, d.shadowRoot, planes);
         } else if (d.layers & outside) {
@@ -356,7 +363,8 @@ void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float
                 if (const MeshRenderer* r = MergedMeshCache::Mergeable(g)) AddPlain(*r, d.world * LocalMatrix(*leaf), d.shadowRoot, planes);
             }
         } else {
-            AddMerged(*d.entry, d.world, d.shadowRoot, planes, viewProjection, pixelsPerUnit);
+            AddFootprint(d);
+            if (!folded_[i]) AddMerged(far_[i] ? *far_[i] : *d.entry, d.world, planes, viewProjection, pixelsPerUnit);
         }
     }
     for (const RootShadow& rs : roots_) {
@@ -396,19 +404,73 @@ void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int 
     }
 }
 
-void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot,
-                              const std::array<Vector4, 6>& planes, const Matrix4x4& viewProjection, float pixelsPerUnit) {
-    if (shadowRoot >= 0) {
+void SceneRenderer::AddFootprint(Record& group) {
+    if (group.shadowRoot < 0) return;
+    RootShadow& rs = roots_[group.shadowRoot];
+    // The same for every view of the frame (a view that leaves a layer out draws the group leaf by leaf).
+    if (group.footX < 0) {
+        RootShadow own{rs.root, rs.inverse, 0, 0};
         // Only a part's centre and two of its axes count: three products each, not two whole matrices.
-        RootShadow& rs = roots_[shadowRoot];
-        const Matrix4x4 toRoot = rs.inverse * world;
-        for (const Matrix4x4& part : entry.shadowParts)
-            AddToFootprint(rs, Vector3(toRoot * part[3]), Vector3(toRoot * part[0]), Vector3(toRoot * part[2]));
+        const Matrix4x4 toRoot = rs.inverse * group.world;
+        for (const Matrix4x4& part : group.entry->shadowParts)
+            AddToFootprint(own, Vector3(toRoot * part[3]), Vector3(toRoot * part[0]), Vector3(toRoot * part[2]));
+        group.footX = own.halfX;
+        group.footZ = own.halfZ;
     }
+    rs.halfX = std::max(rs.halfX, group.footX);
+    rs.halfZ = std::max(rs.halfZ, group.footZ);
+}
+
+void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjection, float pixelsPerUnit) {
+    far_.assign(records_.size(), nullptr);
+    folded_.assign(records_.size(), 0);
+    if (!farCars) return;
+    // The walk lists a root's whole tree in one run of records.
+    for (size_t begin = 0, end = 0; begin < records_.size(); begin = end) {
+        const int root = records_[begin].shadowRoot;
+        for (end = begin + 1; end < records_.size() && records_[end].shadowRoot == root;) ++end;
+        if (root < 0) continue;
+        size_t main = end;
+        float mainRadius = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const Record& d = records_[i];
+            if (!d.entry || (d.layers & outside)) continue;
+            const float r = d.entry->radius * MaxScale(d.world);
+            if (r > mainRadius) {
+                main = i;
+                mainRadius = r;
+            }
+        }
+        if (main == end) continue;
+        const Record& m = records_[main];
+        const Vector3 centre{m.world * Vector4(m.entry->centre, 1)};
+        const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
+        if (mainRadius * pixelsPerUnit / depth >= kFarCarPixels) continue;
+        const Matrix4x4 toMain = glm::inverse(m.world);
+        foldedGroups_.clear();
+        for (size_t i = begin; i < end; ++i) {
+            const Record& d = records_[i];
+            if (i == main || !d.entry || (d.layers & outside)) continue;
+            if (d.entry->radius * MaxScale(d.world) > MergedMeshCache::kFoldShare * mainRadius) continue;
+            foldedGroups_.push_back({d.entry, toMain * d.world});
+        }
+        if (foldedGroups_.empty()) continue;
+        MergedMeshCache::Entry* far = merged_.Far(*m.entry, foldedGroups_);
+        if (!far) continue;
+        far_[main] = far;
+        for (size_t i = begin; i < end; ++i) {
+            const Record& d = records_[i];
+            if (i != main && d.entry && !(d.layers & outside) &&
+                d.entry->radius * MaxScale(d.world) <= MergedMeshCache::kFoldShare * mainRadius)
+                folded_[i] = 1;
+        }
+    }
+}
+
+void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
+                              const Matrix4x4& viewProjection, float pixelsPerUnit) {
     const Vector3 centre{world * Vector4(entry.centre, 1)};
-    const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
-                                  glm::length(Vector3(world[2]))});
-    const float radius = entry.radius * scale;
+    const float radius = entry.radius * MaxScale(world);
     if (!SphereVisible(planes, centre, radius)) return;
     const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
     int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);
@@ -552,6 +614,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     glDisable(GL_BLEND);
 
     const Matrix4x4 vpm = view.projection * view.view;
+    view.planes = FrustumPlanes(vpm);
     // A unit sphere's radius on screen, in pixels, times its depth.
     // One walk of the scene serves every camera of the frame.
     if (!walked_) Walk();

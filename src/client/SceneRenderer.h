@@ -32,12 +32,19 @@ public:
         const Light* light = nullptr;
         int cullingMask = -1;
         bool orthographic = false;
+        // The frustum's six planes, pointing inwards.
+        std::array<Vector4, 6> planes{};
     };
 
     // Off draws every part as its own instance: the plain look the merged meshes must match.
     bool mergeLeaves = true;
     // Off draws a view straight down with every face: the look its meshes' tops must match.
     bool topsFromAbove = true;
+    // Off draws a far car's groups one by one instead of as one mesh: the look the far car must match.
+    bool farCars = true;
+    // A car whose largest group's radius on screen is below this many pixels draws as one mesh, its
+    // tyres as boxes (under 4 pixels in radius by then).
+    static constexpr float kFarCarPixels = 24;
     // Pixel rectangles (x, y, width, height) that a later view paints over in full: the next view
     // drawn marks them near in depth, so that nothing of it is shaded there.
     std::vector<std::array<int, 4>> covered;
@@ -64,6 +71,7 @@ private:
     enum Program { LitTextured, Lit, LitTexturedFlat, LitFlat, UnlitTextured, Unlit, BlobShadow, Merged, MergedFlat, kPrograms };
     static constexpr int kBuckets = 7 * 4 * 2 * 2;
     struct RootShadow;
+    struct Record;
     // Lists what the live scenes draw, with world matrices, once per frame for all cameras.
     void Walk();
     // Lists an object's plain leaf children as one merged mesh; false when they are not merged, and
@@ -72,8 +80,13 @@ private:
     // Fills the buckets, the merged meshes' batches and the blob shadows for one camera.
     void Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit);
     void AddPlain(const MeshRenderer& renderer, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes);
-    void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes,
+    void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
                    const Matrix4x4& viewProjection, float pixelsPerUnit);
+    // Widens the root's shadow by a merged group's casters.
+    void AddFootprint(Record& group);
+    // Finds the cars far enough to draw as one mesh: for each record, the far entry that draws it
+    // (its car's largest group) or that holds it (a folded smaller group), else nullptr.
+    void FoldFarCars(uint32_t outside, const Matrix4x4& viewProjection, float pixelsPerUnit);
     // Widens a root's shadow by a caster's centre and x and z axes, in the root's own axes.
     static void AddToFootprint(RootShadow& rs, Vector3 centre, Vector3 x, Vector3 z);
     static bool CastsBlobShadow(const GameObject& root);
@@ -113,6 +126,8 @@ private:
         const Transform* group;
         int shadowRoot;
         uint32_t layers;
+        // A merged group's casters' reach in its root's axes, once this frame's first view needs it.
+        float footX = -1, footZ = -1;
     };
     std::vector<Item> stack_;
     std::vector<Record> records_;
@@ -123,4 +138,8 @@ private:
     bool fromAbove_ = false;
     float groundY_ = 0;
     std::vector<RootShadow> roots_;
+    // Per record this view: the far car entry it draws as, and whether it is folded into another's.
+    std::vector<MergedMeshCache::Entry*> far_;
+    std::vector<char> folded_;
+    std::vector<MergedMeshCache::Folded> foldedGroups_;
 };

@@ -670,6 +670,7 @@ Component* Engine::AddComponent(GameObject& obj, const TypeInfo& type) {
     c->gameObject = &obj;
     Component* raw = c.get();
     obj.components_.push_back(std::move(c));
+    obj.mayHearTriggers_ |= (type.callbacks & kCbTrigger) != 0;
     Scene::ShapeChanged(obj);
     if (obj.scene_ && obj.scene_->live() && obj.activeInHierarchy_) {
         raw->awoken_ = true;

@@ -39,6 +39,9 @@ public:
     template <class T> T* GetComponentInParent() const;
     using ComponentList = std::vector<std::unique_ptr<Component>, ObjectMemory::Allocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components_; }
+    // False while no component that listens for trigger contacts was ever added (a copy takes the
+    // original's): the physics world tells such an object nothing.
+    bool mayHearTriggers() const { return mayHearTriggers_; }
 
     // Calls the named operation on every component of this object that declares it.
     void SendMessage(std::string_view method, const Value& arg = {}) const;
@@ -57,7 +60,8 @@ private:
     // A copy's object: the original's name, tag, layer and own activity; components and children
     // come separately.
     GameObject(const GameObject& original)
-        : Object(original), tag(original.tag), layer(original.layer), activeSelf_(original.activeSelf_) {}
+        : Object(original), tag(original.tag), layer(original.layer), activeSelf_(original.activeSelf_),
+          mayHearTriggers_(original.mayHearTriggers_) {}
     Component* AddComponentOfType(const TypeInfo& type);
     // This object's and its subtree's components of the type, depth first, into one list.
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -65,6 +69,7 @@ private:
     // list: side by side, they mostly share a line.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool mayHearTriggers_ = false;
     Transform* transform_ = nullptr;
     ComponentList components_;
     Scene* scene_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsBroadphase.h"
+#include "platform/PhysicsCollisionConfiguration.h"
 #include "platform/PhysicsDispatcher.h"
 #include "platform/Transform.h"
 
@@ -135,7 +136,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+    : config_(std::make_unique<PhysicsCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
       broadphase_(std::make_unique<PhysicsBroadphase>()),
       world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
@@ -287,8 +288,9 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
             if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
             p.reachEpoch = 0;
         } else {
+            // Through the setter, which counts the object's revision: the dispatcher keeps still pairs by it.
             p.pose.setOrigin(ToBullet(v.center));
-            c.object_->getWorldTransform().setOrigin(p.pose.getOrigin());
+            c.object_->setWorldTransform(p.pose);
         }
         Follow(c, p);
         return;
@@ -520,6 +522,7 @@ void PhysicsWorld::Tell(GameObject& obj, Event event, Collider& other, const Ove
     // Like the engine the game was made for, disabled components hear trigger callbacks too.
     // Only a callback can take the object out of play or end the overlap, so that is checked before
     // each listener is told.
+    if (!obj.mayHearTriggers()) return;
     const auto& components = obj.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();

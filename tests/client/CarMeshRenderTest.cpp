@@ -129,6 +129,47 @@ TEST_F(CarMeshRenderTest, AMapFromAboveLooksLikeItsPartsWithFewerFaces) {
     EXPECT_LT(MergedDifference("map-blips"), 0.002f);
 }
 
+TEST_F(CarMeshRenderTest, FarCarsLookLikeTheirGroupsFromTheSwitchOn) {
+    // A row of cars from inside to well beyond the distance where a car turns into one mesh (its body
+    // 24 pixels in radius at 1280x720: about 64 units here), each turned another way.
+    const GameObject* templates[] = {Resources::Load("cars/PoliceCar"), Resources::Load("cars/PoliceFast"),
+                                     Resources::Load("cars/PoliceHeavy")};
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < 15; ++i) {
+        GameObject* car = Instantiate(templates[i % 3], Vector3(-21.0f + 3.0f * static_cast<float>(i), 0, 45.0f + 5.0f * static_cast<float>(i)),
+                                      EulerToQuaternion(Vector3(0, 40.0f * static_cast<float>(i), 0)));
+        car->GetComponent<ZelvoCar>()->speed = 0;
+        cars.push_back(car);
+    }
+    Engine::Get().Tick(1.0f / 60);
+    LookFrom({0, 10, 0}, {9, 0, 0});
+    // The frame with each far car's groups drawn one by one, then as one mesh; pixels that differ visibly.
+    const auto farDifference = [this](const char* name) {
+        renderer_->scene().farCars = false;
+        RenderFrame(1280, 720);
+        const std::vector<uint8_t> groups = pixels_;
+        plainDraws_ = renderer_->stats().instances;
+        if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-groups.png").c_str());
+        renderer_->scene().farCars = true;
+        RenderFrame(1280, 720);
+        if (const char* dir = std::getenv("ZELVO_TEST_PNG_DIR")) SavePng((std::string(dir) + "/" + name + "-far.png").c_str());
+        return Difference(groups, pixels_) * 1280 * 720;
+    };
+    // Without their wheels the far cars would differ in about a hundred pixels.
+    EXPECT_LT(farDifference("far-row"), 60);
+    // Nine cars lie beyond the switch: each is one instance instead of a body and four wheels.
+    EXPECT_LE(renderer_->stats().instances, plainDraws_ - 9 * 4);
+
+    // A far car without a wheel, one with a wheel moved and one with a new colour stay right.
+    const std::vector<uint8_t> before = pixels_;
+    cars[12]->transform()->Find("Base/WheelFL")->gameObject->SetActive(false);
+    cars[13]->transform()->Find("Base/WheelRR")->localPosition += Vector3(0, 0, 0.6f);
+    for (MeshRenderer* r : cars[14]->GetComponentsInChildren<MeshRenderer>())
+        if (r->gameObject->name == "Hull") r->material.SetColor("_Color", Color(0.1f, 0.9f, 0.2f, 1));
+    EXPECT_LT(farDifference("far-row-changed"), 60);
+    EXPECT_GT(Difference(before, pixels_), 0.0f) << "the changes are in the picture";
+}
+
 TEST_F(CarMeshRenderTest, ALeafMovingEveryFrameKeepsDrawingRight) {
     // Each frame's pose is a new merged mesh: old ones make way, and the picture stays right.
     std::vector<GameObject*> cars = Park(1, 0);

@@ -225,6 +225,37 @@ TEST_F(RendererTest, ParticleBurstsFollowPlayCount) {
     EXPECT_EQ(renderer_->stats().drawCalls, before - 1) << "the billboards were one draw";
 }
 
+TEST_F(RendererTest, ParticlesShowUpToTheViewsEdgeAndCostNothingOutOfIt) {
+    BuildScene();
+    RenderFrame();
+    const std::vector<uint8_t> plain = pixels_;
+    const int plainDraws = renderer_->stats().drawCalls;
+    // A burst that stays where it starts, behind the camera: nothing of it is drawn.
+    const auto burst = [&](Vector3 at) {
+        GameObject* fx = Make("Glow");
+        fx->transform()->localPosition = at;
+        auto* ps = fx->AddComponent<ParticleSystem>();
+        ps->startSpeed = 0;
+        ps->startSize = 2;
+        ps->startColor = {1, 1, 1, 1};
+        Step(1);
+        renderer_->Update(1.0f / 60);
+    };
+    burst({0, 3, -12});
+    RenderFrame();
+    EXPECT_EQ(renderer_->stats().drawCalls, plainDraws);
+    EXPECT_EQ(pixels_, plain);
+    // One whose centre is just left of the view: its disc reaches into the picture.
+    float x = 0;
+    while (camera->WorldToScreenPoint({x, 1.5f, 8}, kWidth, kHeight).x > -12) x -= 0.05f;
+    burst({x, 1.5f, 8});
+    RenderFrame();
+    EXPECT_EQ(renderer_->stats().drawCalls, plainDraws + 1);
+    const int y = static_cast<int>(camera->WorldToScreenPoint({x, 1.5f, 8}, kWidth, kHeight).y);
+    EXPECT_GT(PixelAt(0, y).r, static_cast<float>(plain[static_cast<size_t>(y) * kWidth * 4]) / 255.0f + 0.1f)
+        << "the glow shows at the edge";
+}
+
 TEST_F(RendererTest, DrawCallsDoNotGrowWithCarsSharingAMesh) {
     BuildScene();
     auto addCars = [&](int n) {

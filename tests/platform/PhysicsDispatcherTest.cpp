@@ -68,8 +68,9 @@ bool SamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
 }  // namespace
 
 // Boxes and balls, triggers and solids, pushed about, turned and teleported in a crowd, with one pair
-// whose objects sleep and one object that ignores another: each step both dispatchers leave every pair
-// with the same contacts, bit for bit, kept as long and in the same order, and both skip the same pairs.
+// whose objects sleep and one object that ignores another, then mostly standing still: each step both
+// dispatchers leave every pair with the same contacts, bit for bit, kept as long and in the same order,
+// and both skip the same pairs.
 TEST(PhysicsDispatcherTest, MakesBulletsOwnContactsForEveryPair) {
     World bullet(false), ours(true);
     World* worlds[] = {&bullet, &ours};
@@ -95,17 +96,24 @@ TEST(PhysicsDispatcherTest, MakesBulletsOwnContactsForEveryPair) {
     }
     bodies[2].pose = bodies[1].pose;
     bodies[6].pose = bodies[5].pose;
-    for (int step = 0; step < 40; ++step) {
+    // After the first half most of the crowd stands still, and its pairs settle: ours stops running
+    // them and only ages their contacts, while the rest still move among them.
+    for (int step = 0; step < 70; ++step) {
         for (int i = 0; i < kCount; ++i) {
             Body& b = bodies[static_cast<size_t>(i)];
-            if (i > 6) {
+            bool moved = step == 0;
+            if (i > 6 && (step < 35 || i % 5 == 0)) {
+                moved = true;
                 switch (Random::Range(0, 6)) {
                     case 0: b.pose.getOrigin() += btVector3(Random::Range(-0.2f, 0.2f), 0, Random::Range(-0.2f, 0.2f)); break;
                     case 1: b.pose.setRotation(btQuaternion(btVector3(Random::Range(-1.0f, 1.0f), 1, 0).normalized(), Random::Range(0.0f, 6.28f))); break;
                     case 2: b.pose.setOrigin(btVector3(Random::Range(-6.0f, 6.0f), Random::Range(0.0f, 1.0f), Random::Range(-6.0f, 6.0f))); break;
-                    default: break;
+                    default: moved = step == 0; break;
                 }
             }
+            // Set again unchanged, a pose still counts as a change.
+            if (step % 9 == 4 && i % 7 == 3) moved = true;
+            if (!moved) continue;
             for (World* w : worlds) w->objects[static_cast<size_t>(i)]->setWorldTransform(b.pose);
         }
         for (World* w : worlds) w->Step();

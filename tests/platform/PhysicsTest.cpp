@@ -253,6 +253,25 @@ TEST_F(PhysicsTest, TemplatesStayOutOfTheWorldAndTheirCopiesComeIn) {
     EXPECT_EQ(hit.transform, copy->transform());
 }
 
+// A copy knows from its original that it has listeners, also a copy of a copy; a listener added to
+// an object that had none is told from the next step on.
+TEST_F(PhysicsTest, CopiesAndListenersAddedLaterHearTriggerCallbacks) {
+    GameObject* tmpl = Engine::Get().TemplateScene().CreateObject("Crate");
+    tmpl->AddComponent<BoxCollider>()->isTrigger = true;
+    tmpl->AddComponent<TriggerProbe>();
+    GameObject* copy = Instantiate(tmpl, Vector3(0, 0, 0), Quaternion(1, 0, 0, 0));
+    GameObject* copyOfCopy = Instantiate(copy, Vector3(0.4f, 0, 0), Quaternion(1, 0, 0, 0));
+    GameObject* late = Make("Late");
+    late->transform()->SetPosition({-0.7f, 0, 0});
+    late->AddComponent<BoxCollider>();
+    FixedSteps(1);
+    late->AddComponent<TriggerProbe>();
+    FixedSteps(1);
+    ExpectCounts(copy, 2, 4, 0);
+    ExpectCounts(copyOfCopy, 1, 2, 0);
+    ExpectCounts(late, 0, 1, 0);
+}
+
 TEST_F(PhysicsTest, AResetEngineStartsWithAnEmptyWorld) {
     Add("Old", {0, 0, 0}, true);
     Add("Other", {0.5f, 0, 0}, true);
