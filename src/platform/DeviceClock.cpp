@@ -87,6 +87,10 @@ struct ClockState {
     // The anchor in use while real boot time is counted; unset when nothing is stored.
     std::optional<Anchor> anchor;
     bool warnedWrite = false;
+    // The last reading: the clock is read every frame and its calendar moves once a second.
+    std::optional<LocalDateTime> lastStart;
+    int64_t lastSeconds = 0;
+    LocalDateTime last;
 };
 
 ClockState& State() {
@@ -165,7 +169,13 @@ ClockSources ClockSources::System() { return {SystemLocalTime, BootSeconds, Syst
 
 LocalDateTime DeviceClock::Now() {
     ClockState& state = Started();
-    const LocalDateTime now = state.start->AddSeconds(static_cast<int64_t>(std::floor(Elapsed(state))));
+    const auto seconds = static_cast<int64_t>(std::floor(Elapsed(state)));
+    if (state.lastStart != state.start || state.lastSeconds != seconds) {
+        state.last = state.start->AddSeconds(seconds);
+        state.lastStart = state.start;
+        state.lastSeconds = seconds;
+    }
+    const LocalDateTime now = state.last;
     if (state.anchor && !state.elapsed && state.anchor->trusted.SecondsUntil(now) >= kTrustEverySeconds) {
         state.anchor->trusted = now;
         WriteAnchor(state);

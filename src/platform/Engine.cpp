@@ -361,11 +361,13 @@ bool Engine::Resume(Routine::Handle h) {
 void Engine::RunHooks(Phase phase) {
     // A hook may add hooks (the tween facility hooks itself in on first use): index them; the deque
     // keeps the running one in place while others are appended.
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].first == phase) hooks_[i].second();
+    std::deque<std::function<void()>>& hooks = hooks_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < hooks.size(); ++i) hooks[i]();
 }
 
-void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks_.emplace_back(phase, std::move(hook)); }
+void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
+    hooks_[static_cast<size_t>(phase)].push_back(std::move(hook));
+}
 
 void Engine::EndOfFrame() {
     // Destroy callbacks may destroy more; run until nothing is left, then free it all in one pass.

@@ -160,7 +160,8 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<GameObject*> dyingObjects_;  // marked by Destroy, still in their scenes
     std::vector<Transform*> activating_;  // children still to visit in the activity passes under way
-    std::deque<std::pair<Phase, std::function<void()>>> hooks_;
+    // By phase (Input, Tweens, Render), each in the order added.
+    std::deque<std::function<void()>> hooks_[3];
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;

@@ -45,10 +45,17 @@ TEST_F(DeviceClockTest, SwitchingSourcesKeepsTheTimeGoing) {
 TEST_F(DeviceClockTest, RestartingMovesOnlyTheStart) {
     DeviceClock::StartAt({2021, 3, 7, 14, 5, 9});
     elapsed += 60;
+    EXPECT_EQ(FormatDateTime(DeviceClock::Now()), "03/07/2021 14:06:09");
     DeviceClock::StartAt({2022, 1, 1, 0, 0, 0});
     EXPECT_EQ(FormatDateTime(DeviceClock::Now()), "01/01/2022 00:00:00");
     elapsed += 1;
     EXPECT_EQ(FormatDateTime(DeviceClock::Now()), "01/01/2022 00:00:01");
+    // A new start read within the same elapsed second as the reading before it.
+    DeviceClock::StartAt({2023, 6, 1, 12, 0, 0});
+    EXPECT_EQ(FormatDateTime(DeviceClock::Now()), "06/01/2023 12:00:00");
+    DeviceClock::UseElapsedSource([] { return 1.0; });
+    DeviceClock::StartAt({2024, 2, 29, 23, 59, 59});
+    EXPECT_EQ(FormatDateTime(DeviceClock::Now()), "02/29/2024 23:59:59");
 }
 
 TEST_F(DeviceClockTest, WithoutAStartTheLocalWallClockIsReadOnce) {
