@@ -22,6 +22,10 @@ struct RotationMemo {
     Vector3 euler{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     bool set = false;
+    // Whether new angles are first looked up among those every sampler turned lately: worth it where
+    // many copies start the same clips on the same frames (state changes), not for clips playing
+    // since each copy was made.
+    bool shared = false;
 };
 
 // Key frames of the local transform; only the channels switched on are written.

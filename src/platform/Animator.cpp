@@ -4,9 +4,20 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
+namespace {
+// State names are a few letters, asked for by every car each frame: compared in place rather
+// than through a library call.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 void Animator::Play(std::string_view stateName) {
     // Cars ask for their state every frame: what is already playing costs no search.
-    if (current_ == stateName) return;
+    if (SameName(current_, stateName)) return;
     if (!HasState(stateName)) return;
     current_ = std::string(stateName);
     time_ = 0;
@@ -14,13 +25,13 @@ void Animator::Play(std::string_view stateName) {
 
 bool Animator::HasState(std::string_view stateName) const {
     for (const auto& s : states)
-        if (s.name == stateName) return true;
+        if (SameName(s.name, stateName)) return true;
     return false;
 }
 
 const AnimatorState* Animator::Current() const {
     for (const auto& s : states)
-        if (s.name == current_) return &s;
+        if (SameName(s.name, current_)) return &s;
     return nullptr;
 }
 

@@ -32,7 +32,7 @@ private:
     const AnimatorState* Current() const;
     float time_ = 0;
     std::string current_;
-    RotationMemo memo_;
+    RotationMemo memo_{.shared = true};
 
 public:
     std::string defaultState;

@@ -27,6 +27,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::Translate(Vector3 v, Space space) {
+    // A root's position and rotation are its local ones: every car moves so each frame.
+    if (!parent_) {
+        localPosition = localPosition + (space == Space::Self ? localRotation * v : v);
+        return;
+    }
     SetPosition(position() + (space == Space::Self ? rotation() * v : v));
 }
 

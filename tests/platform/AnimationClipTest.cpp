@@ -66,10 +66,14 @@ TEST_F(AnimationClipTest, HeldKeysGiveTheBitsOfTurningKeys) {
     for (const Vector3& r : held) {
         AnimationClip clip;
         clip.animateRotation = true;
-        clip.keys = {Keyframe{.time = 0, .rotation = r}, Keyframe{.time = 1, .rotation = r}};
-        for (float at : {0.0f, 0.25f, 1.0f, 7.0f, -1.0f, nan}) {
-            clip.Sample(*t, at);
-            EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at))) << r.x << "," << r.y << "," << r.z << " at " << at;
+        // The pair held on every axis, then turning about one axis and about two.
+        for (const Vector3& to : {r, Vector3(r.x - 4, r.y, r.z), Vector3(r.x, r.y + 30, r.z - 1)}) {
+            clip.keys = {Keyframe{.time = 0, .rotation = r}, Keyframe{.time = 1, .rotation = to}};
+            for (float at : {0.0f, 0.25f, 1.0f, 7.0f, -1.0f, nan}) {
+                clip.Sample(*t, at);
+                EXPECT_TRUE(SameBits(t->localRotation, Expected(clip, at)))
+                    << r.x << "," << r.y << "," << r.z << " to " << to.x << "," << to.y << "," << to.z << " at " << at;
+            }
         }
     }
 }
@@ -174,4 +178,32 @@ TEST_F(AnimationClipTest, CopiesShareTheirKeysUntilOneOfThemChangesItsOwn) {
     EXPECT_FLOAT_EQ(original->transform()->localPosition.x, 0.5f);
     EXPECT_FLOAT_EQ(b->transform()->localPosition.x, 0.5f);
     EXPECT_FLOAT_EQ(a->transform()->localPosition.x, -0.5f);
+}
+
+TEST_F(AnimationClipTest, PartsSampledSideBySideEachGetTheirOwnAnglesBits) {
+    // A spin through ever new angles beside skids that restart every 20 frames, two of them in
+    // step and one a few frames behind: every sample has the bits of its own angles.
+    AnimationClip spin, skid;
+    spin.loop = spin.animateRotation = true;
+    spin.keys = {Keyframe{.time = 0}, Keyframe{.time = 1, .rotation = {0, 360, 0}}};
+    skid.animateRotation = true;
+    skid.keys = {Keyframe{.time = 0}, Keyframe{.time = 0.2f, .rotation = {-4, 0, 0}}};
+    struct Part {
+        const AnimationClip* clip;
+        int behind;
+        Transform* t;
+        RotationMemo memo{.shared = true};
+        float time = 0;
+    };
+    std::vector<Part> parts;
+    for (const auto& [clip, behind] : {std::pair{&spin, 0}, {&skid, 0}, {&skid, 0}, {&skid, 5}, {&spin, 3}})
+        parts.push_back({clip, behind, Make("Part")->transform()});
+    for (int frame = 0; frame < 300; ++frame)
+        for (Part& p : parts) {
+            if (frame < p.behind) continue;
+            if (p.clip == &skid && (frame - p.behind) % 20 == 0) p.time = 0;
+            p.time += 1.0f / 60;
+            p.clip->Sample(*p.t, p.time, p.memo);
+            ASSERT_TRUE(SameBits(p.t->localRotation, Expected(*p.clip, p.time))) << "frame " << frame << " at " << p.time;
+        }
 }

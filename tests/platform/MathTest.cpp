@@ -150,6 +150,16 @@ TEST_F(TransformTest, TranslateMovesInOwnSpaceAndLookAtKeepsWorldUp) {
     ExpectNear(t->forward(), {0, 0, -1});
     ExpectNear(t->up(), {0, 1, 0});
     ExpectNear(t->eulerAngles(), {0, 180, 0});
+    // Under a turned, doubled parent: steps in its own turned axes and in the world's, in world units.
+    Transform* rig = Make("Rig")->transform();
+    rig->SetEulerAngles({0, 90, 0});
+    rig->localScale = {2, 2, 2};
+    Transform* part = Make("Part", rig)->transform();
+    part->Translate({0, 0, 1});
+    ExpectNear(part->position(), {1, 0, 0});
+    part->Translate({0, 0, 1}, Space::World);
+    ExpectNear(part->position(), {1, 0, 1});
+    ExpectNear(part->localPosition, {-0.5f, 0, 0.5f});
 }
 
 TEST_F(TransformTest, ChildrenFollowTheirParentAndKeepWorldPoseWhenReparented) {
