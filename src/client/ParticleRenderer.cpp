@@ -148,16 +148,12 @@ void ParticleRenderer::Render(const SceneRenderer::View& view, RenderStats& stat
     if (particles_.empty() || view.viewport[2] <= 0) return;
     billboards_.clear();
     // llvmpipe shades and clips each billboard on the drawing thread: those out of view are left out.
-    const auto inView = [&view](Vector3 centre, float radius) {
-        for (const Vector4& plane : view.planes)
-            if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
-        return true;
-    };
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
         const float size = p.startSize + (p.endSize - p.startSize) * t;
         // The triangle's corners lie at its size from the centre.
-        if (inView(p.position, size)) billboards_.push_back({p.position, size, p.startColor + (p.endColor - p.startColor) * t});
+        if (SceneRenderer::SphereVisible(view.planes, p.position, size))
+            billboards_.push_back({p.position, size, p.startColor + (p.endColor - p.startColor) * t});
     }
     if (billboards_.empty()) return;
     glViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);

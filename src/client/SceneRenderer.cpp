@@ -197,12 +197,6 @@ std::array<Vector4, 6> FrustumPlanes(const Matrix4x4& m) {
     return planes;
 }
 
-bool SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float radius) {
-    for (const Vector4& p : planes)
-        if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
-    return true;
-}
-
 // The largest of a matrix's axis lengths: a mesh's radius grows by that much.
 float MaxScale(const Matrix4x4& m) {
     return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
@@ -218,6 +212,12 @@ Matrix4x4 LocalMatrix(const Transform& t) {
     return m;
 }
 }  // namespace
+
+bool SceneRenderer::SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float radius) {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+    return true;
+}
 
 SceneRenderer::~SceneRenderer() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);

@@ -35,6 +35,8 @@ public:
         // The frustum's six planes, pointing inwards.
         std::array<Vector4, 6> planes{};
     };
+    // Whether any of a sphere may lie inside the frustum's planes.
+    static bool SphereVisible(const std::array<Vector4, 6>& planes, Vector3 centre, float radius);
 
     // Off draws every part as its own instance: the plain look the merged meshes must match.
     bool mergeLeaves = true;

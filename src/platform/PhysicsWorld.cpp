@@ -588,24 +588,24 @@ void PhysicsWorld::VisitHits(Vector3 origin, Vector3 unit, float maxDistance, Hi
     }
 }
 
+// The volume's own tests come first: most candidates are missed, and their objects need no look.
+void PhysicsWorld::NearestHit::Consider(Collider& c, float d, Vector3 n) {
+    if (!InMask(c, layerMask)) return;
+    if (collider && (d > distance || (d == distance && c.serial_ > collider->serial_))) return;
+    collider = &c;
+    distance = d;
+    normal = n;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return false;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    Collider* best = nullptr;
-    float bestDistance = 0;
-    Vector3 bestNormal(0);
-    // The volume's own tests first: most candidates are missed, and their objects need no look.
-    auto consider = [&](Collider& c, float distance, Vector3 normal) {
-        if (!InMask(c, layerMask)) return;
-        if (best && (distance > bestDistance || (distance == bestDistance && c.serial_ > best->serial_))) return;
-        best = &c;
-        bestDistance = distance;
-        bestNormal = normal;
-    };
+    NearestHit nearest{layerMask};
+    auto consider = [&](Collider& c, float distance, Vector3 normal) { nearest.Consider(c, distance, normal); };
     VisitHits(origin, unit, maxDistance, consider);
-    if (!best) return false;
-    if (hit) *hit = MakeHit(*best, origin, unit, bestDistance, bestNormal);
+    if (!nearest.collider) return false;
+    if (hit) *hit = MakeHit(*nearest.collider, origin, unit, nearest.distance, nearest.normal);
     return true;
 }
 
@@ -614,22 +614,13 @@ unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 directio
     Vector3 unit;
     if (!ValidRay(direction, maxDistance, unit)) return 0;
     if (Physics::autoSyncTransforms) SyncTransforms();
-    Collider* best[2] = {nullptr, nullptr};
-    float bestDistance[2] = {0, 0};
-    Vector3 bestNormal[2] = {Vector3(0), Vector3(0)};
-    auto consider = [&](int k, Collider& c, float distance, Vector3 normal) {
-        if (!InMask(c, layerMask)) return;
-        if (best[k] && (distance > bestDistance[k] || (distance == bestDistance[k] && c.serial_ > best[k]->serial_))) return;
-        best[k] = &c;
-        bestDistance[k] = distance;
-        bestNormal[k] = normal;
-    };
+    NearestHit nearest[2] = {{layerMask}, {layerMask}};
     auto test = [&](Collider& c, const Collider::RayTarget& t, unsigned rays) {
         float distance[2];
         Vector3 normal[2];
         const unsigned hit = t.RaycastPairFromOutside(origins, unit, maxDistance, rays, distance, normal);
         for (int k = 0; k < 2; ++k)
-            if (hit >> k & 1u) consider(k, c, distance[k], normal[k]);
+            if (hit >> k & 1u) nearest[k].Consider(c, distance[k], normal[k]);
     };
     const bool paired = Grid().VisitRayPair(origins, unit, maxDistance, [&](uint32_t i, const Collider::RayTarget& t, unsigned rays) {
         test(*colliders_[i], t, rays);
@@ -641,8 +632,8 @@ unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 directio
     for (size_t p = 0; p < planes_.size(); ++p) test(*planes_[p], planeTargets[p], 3u);
     unsigned found = 0;
     for (int k = 0; k < 2; ++k) {
-        if (!best[k]) continue;
-        hits[k] = MakeHit(*best[k], origins[k], unit, bestDistance[k], bestNormal[k]);
+        if (!nearest[k].collider) continue;
+        hits[k] = MakeHit(*nearest[k].collider, origins[k], unit, nearest[k].distance, nearest[k].normal);
         found |= 1u << k;
     }
     return found;

@@ -87,6 +87,14 @@ private:
         return planeTargets_;
     }
     void MakePlaneTargets();
+    // The nearest hit a ray met in the layers asked for; on equal distance the older collider.
+    struct NearestHit {
+        int layerMask = 0;
+        Collider* collider = nullptr;
+        float distance = 0;
+        Vector3 normal{0};
+        void Consider(Collider& c, float d, Vector3 n);
+    };
     // Each volume and plane the ray hits from outside its volume, in the grid's order, then the planes':
     // hit(collider, distance, normal).
     template <class Hit>
