@@ -88,21 +88,23 @@ public:
     LoadPassScope& operator=(const LoadPassScope&) = delete;
 };
 
-// The whole file, read to its end; false when it cannot be opened.
+// The whole file, read to its end; false when it cannot be opened or read (a directory, say).
 bool ReadWhole(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
     char chunk[16384];
+    bool read = true;
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read = false;
         if (n <= 0) break;
         text.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return read;
 }
 
 std::shared_ptr<const Json> ReadFileNow(const std::string& relative) {

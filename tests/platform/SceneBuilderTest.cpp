@@ -239,7 +239,10 @@ TEST_F(SceneBuilderTest, BadFilesNameFileObjectPathAndField) {
     Write("scenes/BadValue.json", R"({"objects": [{"name": "A", "components": [{"type": "Part", "count": "three"}]}]})");
     Write("scenes/BadRef.json", R"({"objects": [{"name": "A", "components": [{"type": "Part", "chassis": "/Missing"}]}]})");
     Write("scenes/BadJson.json", R"({"objects": [)");
-    for (const Case& c : {Case{"UnknownField", "scenes/UnknownField.json: /A/B: Part.sped: unknown field"},
+    // Opens, but cannot be read.
+    std::filesystem::create_directories(dir_ / "scenes/Folder.json");
+    for (const Case& c : {Case{"Folder", "scenes/Folder.json: cannot open file"},
+                          Case{"UnknownField", "scenes/UnknownField.json: /A/B: Part.sped: unknown field"},
                           Case{"UnknownType", "scenes/UnknownType.json: /A: unknown component type \"Nope\""},
                           Case{"BadValue", "scenes/BadValue.json: /A: Part.count: expected an integer, got the string \"three\""},
                           Case{"BadRef", "scenes/BadRef.json: /A: Part.chassis: cannot resolve \"/Missing\""}}) {
