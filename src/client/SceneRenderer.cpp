@@ -342,8 +342,8 @@ bool SceneRenderer::WalkMerged(const Transform& t, const Matrix4x4& world, int s
     return true;
 }
 
-void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit) {
-    const auto planes = FrustumPlanes(viewProjection);
+void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, const std::array<Vector4, 6>& planes,
+                         float pixelsPerUnit) {
     for (auto& b : buckets_) b.clear();
     for (auto& b : fromAboveBuckets_) b.clear();
     shadows_.clear();
@@ -448,22 +448,19 @@ void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjectio
         if (mainRadius * pixelsPerUnit / depth >= kFarCarPixels) continue;
         const Matrix4x4 toMain = glm::inverse(m.world);
         foldedGroups_.clear();
+        foldedAt_.clear();
         for (size_t i = begin; i < end; ++i) {
             const Record& d = records_[i];
             if (i == main || !d.entry || (d.layers & outside)) continue;
             if (d.entry->radius * MaxScale(d.world) > MergedMeshCache::kFoldShare * mainRadius) continue;
             foldedGroups_.push_back({d.entry, toMain * d.world});
+            foldedAt_.push_back(i);
         }
         if (foldedGroups_.empty()) continue;
         MergedMeshCache::Entry* far = merged_.Far(*m.entry, foldedGroups_);
         if (!far) continue;
         far_[main] = far;
-        for (size_t i = begin; i < end; ++i) {
-            const Record& d = records_[i];
-            if (i != main && d.entry && !(d.layers & outside) &&
-                d.entry->radius * MaxScale(d.world) <= MergedMeshCache::kFoldShare * mainRadius)
-                folded_[i] = 1;
-        }
+        for (const size_t i : foldedAt_) folded_[i] = 1;
     }
 }
 
@@ -619,7 +616,7 @@ void SceneRenderer::Render(const Camera& camera, int width, int height, bool fra
     // One walk of the scene serves every camera of the frame.
     if (!walked_) Walk();
     fromAbove_ = topsFromAbove && view.orthographic && ct.forward().y < -0.999f;
-    Cull(view.cullingMask, vpm, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
+    Cull(view.cullingMask, vpm, view.planes, 0.5f * view.projection[1][1] * static_cast<float>(vp[3]));
     SetViewUniforms(view, vpm);
     const int meshCount = static_cast<int>(MeshLibrary::Names().size());
     auto drawPass = [&](bool transparent) {

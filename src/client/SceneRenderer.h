@@ -80,7 +80,8 @@ private:
     // mergedLeaf_ marks the children that were.
     bool WalkMerged(const Transform& t, const Matrix4x4& world, int shadowRoot);
     // Fills the buckets, the merged meshes' batches and the blob shadows for one camera.
-    void Cull(int cullingMask, const Matrix4x4& viewProjection, float pixelsPerUnit);
+    void Cull(int cullingMask, const Matrix4x4& viewProjection, const std::array<Vector4, 6>& planes,
+              float pixelsPerUnit);
     void AddPlain(const MeshRenderer& renderer, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes);
     void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
                    const Matrix4x4& viewProjection, float pixelsPerUnit);
@@ -144,4 +145,5 @@ private:
     std::vector<MergedMeshCache::Entry*> far_;
     std::vector<char> folded_;
     std::vector<MergedMeshCache::Folded> foldedGroups_;
+    std::vector<size_t> foldedAt_;  // the records of foldedGroups_
 };
