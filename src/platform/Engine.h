@@ -160,8 +160,8 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<GameObject*> dyingObjects_;  // marked by Destroy, still in their scenes
     std::vector<Transform*> activating_;  // children still to visit in the activity passes under way
-    // By phase (Input, Tweens, Render), each in the order added.
-    std::deque<std::function<void()>> hooks_[3];
+    // By phase, each in the order added.
+    std::deque<std::function<void()>> hooks_[static_cast<size_t>(Phase::Render) + 1];
     std::shared_ptr<PhysicsWorld> physics_;
     std::optional<std::string> pendingScene_;
     double fixedAccumulator_ = 0;
