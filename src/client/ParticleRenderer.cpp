@@ -14,22 +14,23 @@ namespace {
 constexpr size_t kMaxParticles = 20000;
 
 const char* kVertex = R"(
-layout(location = 0) in vec4 iPositionSize;
-layout(location = 1) in vec4 iColor;
+layout(location = 0) in vec4 aPositionSize;
+layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vCorner;
 out vec4 vColor;
 // One triangle around the unit disc the fragment shader draws (its corners at distance 2), instead
-// of a square of two: llvmpipe sets up each triangle on the drawing thread.
+// of a square of two: llvmpipe sets up each triangle on the drawing thread. Each billboard is its
+// three vertices in one plain draw: llvmpipe runs an instanced draw instance by instance.
 void main() {
     // (0, 2), (-sqrt 3, -1), (sqrt 3, -1), worked out rather than looked up.
-    float id = float(gl_VertexID), side = min(id, 1.0);
+    float id = float(gl_VertexID % 3), side = min(id, 1.0);
     vec2 corner = vec2(1.7320508 * (2.0 * id - 3.0) * side, 2.0 - 3.0 * side);
-    vec3 world = iPositionSize.xyz + (uRight * corner.x + uUp * corner.y) * iPositionSize.w * 0.5;
+    vec3 world = aPositionSize.xyz + (uRight * corner.x + uUp * corner.y) * aPositionSize.w * 0.5;
     vCorner = corner;
-    vColor = iColor;
+    vColor = aColor;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -64,10 +65,8 @@ bool ParticleRenderer::Init(std::string& error) {
     const auto stride = static_cast<GLsizei>(sizeof(Billboard));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, position)));
-    glVertexAttribDivisor(0, 1);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Billboard, color)));
-    glVertexAttribDivisor(1, 1);
     glBindVertexArray(0);
     return true;
 }
@@ -152,8 +151,9 @@ void ParticleRenderer::Render(const SceneRenderer::View& view, RenderStats& stat
         const float t = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
         const float size = p.startSize + (p.endSize - p.startSize) * t;
         // The triangle's corners lie at its size from the centre.
-        if (SceneRenderer::SphereVisible(view.planes, p.position, size))
-            billboards_.push_back({p.position, size, p.startColor + (p.endColor - p.startColor) * t});
+        if (!SceneRenderer::SphereVisible(view.planes, p.position, size)) continue;
+        const Billboard b{p.position, size, p.startColor + (p.endColor - p.startColor) * t};
+        billboards_.insert(billboards_.end(), {b, b, b});
     }
     if (billboards_.empty()) return;
     glViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
@@ -170,7 +170,7 @@ void ParticleRenderer::Render(const SceneRenderer::View& view, RenderStats& stat
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboards_.size() * sizeof(Billboard)), billboards_.data(),
                  GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, static_cast<GLsizei>(billboards_.size()));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboards_.size()));
     ++stats.drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -53,6 +53,7 @@ private:
 
     std::unordered_map<const ObjectHandle*, Tracked> tracked_;
     std::vector<Particle> particles_;
+    // Each drawn billboard three times, once for each corner.
     std::vector<Billboard> billboards_;
     std::vector<ParticleSystem*> systems_;
     std::vector<const GameObject*> trails_;

@@ -54,9 +54,8 @@ bool Collider::Volume::Contains(Vector3 point) const {
 }
 
 namespace {
-// A box's slab test in its own frame: o the origin there, d the direction.
-bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
-    const Vector3& extents = v.extents;
+// A box's slab test in its own frame: o the origin there, d the direction; axis the face entered.
+bool BoxEnter(const Vector3& extents, Vector3 o, Vector3 d, float maxDistance, float& enterAt, int& enterAxis) {
     float enter = -INFINITY, leave = INFINITY;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
@@ -74,15 +73,38 @@ bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance,
     }
     // A ray starting inside enters behind its origin.
     if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
+    enterAt = enter;
+    enterAxis = axis;
+    return true;
+}
+
+bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
+    int axis;
+    if (!BoxEnter(v.extents, o, d, maxDistance, distance, axis)) return false;
     Vector3 n(0);
     n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-    distance = enter;
     normal = v.rotation * n;
     return true;
 }
 
 bool HoldsLocal(const Vector3& extents, Vector3 o) {
     return std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z;
+}
+
+template <bool kFromOutside>
+bool SphereEnter(const Vector3& center, float r, Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance) {
+    const Vector3 oc = origin - center;
+    const float b = glm::dot(oc, unitDirection);
+    const float along = glm::dot(oc, oc);
+    if (kFromOutside && along < r * r) return false;
+    const float c = along - r * r;
+    if (c > 0 && b > 0) return false;
+    const float disc = b * b - c;
+    if (disc < 0) return false;
+    const float t = -b - std::sqrt(disc);
+    if (t < 0 || t > maxDistance) return false;
+    distance = t;
+    return true;
 }
 
 // The ray tests of a volume, toLocal being the inverse of a box's turn and up a plane's normal. From outside, a volume holding
@@ -101,18 +123,8 @@ bool RayInto(const Collider::Volume& v, const Quaternion& toLocal, const Vector3
         }
         case Kind::Sphere: {
             const float r = extents.x;
-            const Vector3 oc = origin - v.center;
-            const float b = glm::dot(oc, unitDirection);
-            const float along = glm::dot(oc, oc);
-            if (kFromOutside && along < r * r) return false;
-            const float c = along - r * r;
-            if (c > 0 && b > 0) return false;
-            const float disc = b * b - c;
-            if (disc < 0) return false;
-            const float t = -b - std::sqrt(disc);
-            if (t < 0 || t > maxDistance) return false;
-            distance = t;
-            normal = r > 0 ? (origin + unitDirection * t - v.center) / r : -unitDirection;
+            if (!SphereEnter<kFromOutside>(v.center, r, origin, unitDirection, maxDistance, distance)) return false;
+            normal = r > 0 ? (origin + unitDirection * distance - v.center) / r : -unitDirection;
             return true;
         }
         case Kind::Plane: {
@@ -181,6 +193,33 @@ unsigned Collider::RayTarget::RaycastPairFromOutside(const Vector3 (&origins)[2]
         if (rays >> k & 1u && RaycastFromOutside(origins[k], unitDirection, maxDistance, distance[k], normal[k]))
             hit |= 1u << k;
     return hit;
+}
+
+unsigned Collider::RayFilter::Hits(const Vector3* origins, int count, Vector3 unitDirection, float maxDistance,
+                                   unsigned rays) const {
+    unsigned hit = 0;
+    switch (kind) {
+        case Volume::Kind::Box: {
+            // The same products as the target's own tests, so a miss here is a miss there.
+            const Vector3 d = toLocal * unitDirection;
+            for (int k = 0; k < count; ++k) {
+                if (!(rays >> k & 1u)) continue;
+                const Vector3 o = toLocal * (origins[k] - center);
+                float enter;
+                int axis;
+                if (!HoldsLocal(extents, o) && BoxEnter(extents, o, d, maxDistance, enter, axis)) hit |= 1u << k;
+            }
+            return hit;
+        }
+        case Volume::Kind::Sphere:
+            for (int k = 0; k < count; ++k) {
+                float t;
+                if (rays >> k & 1u && SphereEnter<true>(center, extents.x, origins[k], unitDirection, maxDistance, t))
+                    hit |= 1u << k;
+            }
+            return hit;
+        default: return rays;
+    }
 }
 
 bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {

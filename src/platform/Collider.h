@@ -54,6 +54,21 @@ public:
         unsigned RaycastPairFromOutside(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance,
                                         unsigned rays, float (&distance)[2], Vector3 (&normal)[2]) const;
     };
+    // What the ray tests of a box or ball read up to hit or miss, small enough to sit in the query
+    // grid's cells: most candidates are missed, and a miss then needs no look at the whole target.
+    struct RayFilter {
+        Vector3 center{0, 0, 0};
+        Vector3 extents{0, 0, 0};
+        Quaternion toLocal{1, 0, 0, 0};
+        Volume::Kind kind = Volume::Kind::None;
+
+        RayFilter() = default;
+        explicit RayFilter(const RayTarget& t)
+            : center(t.volume.center), extents(t.volume.extents), toLocal(t.toLocal), kind(t.volume.kind) {}
+        // Of the rays from origins[k] whose bit is set in rays, those RaycastFromOutside of its target
+        // hits, as bits; a plane or no volume is never ruled out here.
+        unsigned Hits(const Vector3* origins, int count, Vector3 unitDirection, float maxDistance, unsigned rays) const;
+    };
 
     Collider();
     // A copy gets its own place in the world once it comes into play.

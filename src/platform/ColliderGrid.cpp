@@ -88,7 +88,7 @@ void ColliderGrid::Unplace() {
         }
         if (place != Place::Cells) continue;
         // The cells FillCells put it in.
-        const CellRange r{CellX(box.min.x), CellZ(box.min.z), CellX(box.max.x), CellZ(box.max.z)};
+        const CellRange r = CellsOf(box);
         for (int32_t z = r.z0; z <= r.z1; ++z) {
             const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
             for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k)
@@ -100,6 +100,22 @@ void ColliderGrid::Unplace() {
 void ColliderGrid::ForgetMarks() {
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 1;
+}
+
+ColliderGrid::CellRange ColliderGrid::CellsOf(const Box& b) const {
+    int32_t cells[2][2];
+    for (int k = 0; k < 2; ++k) {
+        const int axis = k * 2;
+        float lo = b.min[axis] + spread_, hi = b.max[axis] - spread_;
+        if (!(lo <= hi)) lo = hi = (b.min[axis] + b.max[axis]) * 0.5f;
+        cells[k][0] = CellOf(lo, k);
+        cells[k][1] = CellOf(hi, k);
+    }
+    return {cells[0][0], cells[1][0], cells[0][1], cells[1][1]};
+}
+
+ColliderGrid::Entry ColliderGrid::EntryOf(uint32_t item) const {
+    return {Collider::RayFilter(targets_[item]), reach_[item] + Vector3(kGrow), item, 0, 0, 0};
 }
 
 void ColliderGrid::FillCells() {
@@ -114,22 +130,27 @@ void ColliderGrid::FillCells() {
     refill_ = false;
     movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
+    spread_ = 0;
+    widen_ = kGrow;
 
-    // Which boxes go into cells, and the ground they cover.
-    std::vector<Entry>& placed = placed_;
+    // Which boxes go into cells, the ground they cover and the widest of them.
+    std::vector<uint32_t>& placed = placed_;
     placed.clear();
     float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    float widest = 0;
     for (size_t i = 0; i < n; ++i) {
         const Place place = places_[i];
         if (place == Place::None) continue;
-        const Entry e{boxes_[i], static_cast<uint32_t>(i), 0, 0, 0};
+        const uint32_t item = static_cast<uint32_t>(i);
         if (place == Place::Loose) {
-            wide_.push_back(e);
+            wide_.push_back(EntryOf(item));
             continue;
         }
-        placed.push_back(e);
-        lo[0] = std::min(lo[0], e.box.min.x), lo[1] = std::min(lo[1], e.box.min.z);
-        hi[0] = std::max(hi[0], e.box.max.x), hi[1] = std::max(hi[1], e.box.max.z);
+        placed.push_back(item);
+        const Box& b = boxes_[i];
+        lo[0] = std::min(lo[0], b.min.x), lo[1] = std::min(lo[1], b.min.z);
+        hi[0] = std::max(hi[0], b.max.x), hi[1] = std::max(hi[1], b.max.z);
+        widest = std::max(widest, std::max(b.max.x - b.min.x, b.max.z - b.min.z));
     }
     if (placed.empty()) return;
 
@@ -140,13 +161,13 @@ void ColliderGrid::FillCells() {
     // As CellOf finds them, so the highest box lands in the last cell.
     nx_ = static_cast<int32_t>((hi[0] - lo[0]) * inverseCell_) + 1;
     nz_ = static_cast<int32_t>((hi[1] - lo[1]) * inverseCell_) + 1;
+    spread_ = std::min(widest * 0.5f, cell_);
+    // A box's middle, and its shrunk sides, may round a little off: kGrow more covers that.
+    widen_ = spread_ + kGrow;
 
     // Each box's cells once, then counted and filled from them.
     ranges_.resize(placed.size());
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const Box& b = placed[i].box;
-        ranges_[i] = {CellX(b.min.x), CellZ(b.min.z), CellX(b.max.x), CellZ(b.max.z)};
-    }
+    for (size_t i = 0; i < placed.size(); ++i) ranges_[i] = CellsOf(boxes_[placed[i]]);
     const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
     start_.assign(cells + 1, 0);
     auto eachCell = [&](auto&& f) {
@@ -166,7 +187,7 @@ void ColliderGrid::FillCells() {
     eachCell([&](size_t c, size_t i, int32_t dx, int32_t dz) {
         const uint32_t k = fill[c]++;
         Entry& e = entries_[k];
-        e = placed[i];
+        e = EntryOf(placed[i]);
         e.x = static_cast<int16_t>(ranges_[i].x0 + dx);
         e.dx = static_cast<uint8_t>(dx), e.dz = static_cast<uint8_t>(dz);
     });

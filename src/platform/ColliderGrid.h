@@ -13,6 +13,9 @@
 // the exact tests decide, so every box is kept a little larger than its volume and a query's cells
 // are taken generously. Boxes too large or too far out for the grid are visited by every query; a box
 // that is not a number is never visited (no ray reaches it).
+// A box goes into the cell of its middle, and a query takes the cells of its ground widened by the
+// half size of the largest box (at most a cell): most boxes are a car's or smaller, so each is in one
+// cell, and its cell entry holds what a ray's test reads up to a miss.
 class ColliderGrid {
 public:
     struct Box {
@@ -54,8 +57,9 @@ public:
     void VisitRay(Vector3 origin, Vector3 unitDirection, float maxDistance, Visit visit);
     // Two rays of the same unit direction and reach from near each other (a car's feelers), each item
     // at most once for both: visit(item, target, rays), bit k of rays set where ray k may touch its box,
-    // every item VisitRay would give either ray among them. False, with nothing visited, where the
-    // rays reach too far for this: VisitRay is then asked for each.
+    // every item VisitRay would give either ray among them. Rays that the target's own test from outside
+    // would miss may already be left out, and an item none of them hits with them. False, with nothing
+    // visited, where the rays reach too far for this: VisitRay is then asked for each.
     template <class Visit>
     bool VisitRayPair(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance, Visit visit);
     // Each item whose box may touch the query box, once: visit(item, target).
@@ -63,8 +67,10 @@ public:
     void VisitBox(Vector3 min, Vector3 max, Visit visit);
 
 private:
-    struct alignas(32) Entry {
-        Box box;  // grown
+    // One cache line: a short ray's test of a box in its cell needs nothing else until it hits.
+    struct alignas(64) Entry {
+        Collider::RayFilter filter;
+        Vector3 reach;  // half sizes round filter.center of the grown box
         uint32_t item;
         // This copy's cell column, and how far its cell lies from the box's first cell along x and z
         // (a placed box spans at most kWideCells + 1 cells a side; the grid at most 2 kFarOut / kCell):
@@ -73,7 +79,9 @@ private:
         int16_t x;
         uint8_t dx, dz;
     };
+    static_assert(sizeof(Entry) == 64);
     static constexpr uint8_t kStale = UINT8_MAX;
+    static Box BoxOf(const Entry& e) { return {e.filter.center - e.reach, e.filter.center + e.reach}; }
     struct CellRange {
         int32_t x0, z0, x1, z1;
     };
@@ -122,6 +130,10 @@ private:
         const float last = static_cast<float>((axis == 0 ? nx_ : nz_) - 1);
         return static_cast<int32_t>(std::min(std::max((v - origin_[axis]) * inverseCell_, 0.0f), last));
     }
+    // The cells a placed box goes into: the cell of its middle, or, where it is wider than spread_,
+    // those of the box shrunk by spread_ on each side.
+    CellRange CellsOf(const Box& grown) const;
+    Entry EntryOf(uint32_t item) const;
     // The item's volume from now on, and its place. Most volumes keep their turn and size from one
     // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
     // volume before).
@@ -145,7 +157,7 @@ private:
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
     // The same cells without the marks: each item at its first cell in the range, and none that moved;
-    // accept gives the rays that may touch a box, as bits.
+    // accept(entry) gives the rays that may touch its volume, as bits.
     template <class Accept, class Visit>
     void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
     // Whether rays of this reach from these origins go the short way: less than a cell over the ground.
@@ -153,7 +165,7 @@ private:
     bool Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) const;
     // The short way for N rays, their slabs sharing the direction: visit(item, target, rays).
     template <int N, class Visit>
-    void VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Visit& visit);
+    void VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Vector3 unitDirection, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
     template <class Visit>
     void VisitLoose(Visit& visit);
@@ -167,6 +179,8 @@ private:
     float inverseCell_ = 1 / kCell;
     float origin_[2] = {0, 0};  // the grid's low corner
     int32_t nx_ = 0, nz_ = 0;   // cells; none while nothing is placed
+    float spread_ = 0;          // the largest placed box's half size over the ground, at most a cell
+    float widen_ = kGrow;       // how far a query's ground is widened for its cells
     std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
     std::vector<Entry> entries_;
     std::vector<Entry> wide_;
@@ -181,8 +195,8 @@ private:
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
-    std::vector<Entry> placed_;
-    std::vector<CellRange> ranges_;  // per placed box
+    std::vector<uint32_t> placed_;   // the items in cells
+    std::vector<CellRange> ranges_;  // per placed item
     std::vector<uint32_t> fill_;
     uint32_t query_ = 0;
 };
@@ -216,7 +230,7 @@ inline bool ColliderGrid::Slabs::Cross(const Box& b) const {
 template <class Accept, class Visit>
 void ColliderGrid::Report(size_t k, Accept& accept, Visit& visit) {
     const Entry& e = entries_[k];
-    if (seen_[e.item] == query_ || !accept(e.box)) return;
+    if (seen_[e.item] == query_ || !accept(BoxOf(e))) return;
     seen_[e.item] = query_;
     visit(e.item, targets_[e.item]);
 }
@@ -242,7 +256,7 @@ void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
             const Entry& e = entries_[k];
             // Its first cell in the range: where it starts, or the range's first column or row.
             if (!(e.dx == 0 || e.x == r.x0) || !(e.dz == 0 || firstRow)) continue;
-            if (const unsigned rays = accept(e.box)) visit(e.item, targets_[e.item], rays);
+            if (const unsigned rays = accept(e)) visit(e.item, targets_[e.item], rays);
         }
     }
 }
@@ -258,7 +272,7 @@ bool ColliderGrid::Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) 
 }
 
 template <int N, class Visit>
-void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Visit& visit) {
+void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Vector3 unitDirection, Visit& visit) {
     // The cells under the segments' boxes, and only the moved boxes that come near one. The moved ones
     // go first, then the stale entries are passed over; each item is met once, no marks needed.
     Box ground[N];
@@ -288,12 +302,17 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     for (size_t i = 0; i < wide_.size(); ++i)
         if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
     if (nx_ == 0) return;
-    auto accept = [&](const Box& b) {
+    Vector3 origins[N];
+    for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
+    auto accept = [&](const Entry& e) {
+        const Box b = BoxOf(e);
         unsigned rays = 0;
         for (int k = 0; k < N; ++k) rays |= static_cast<unsigned>(slabs[k].Cross(b)) << k;
-        return rays;
+        return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
     };
-    VisitCellsOnce({ClampedCell(lo.x, 0), ClampedCell(lo.z, 1), ClampedCell(hi.x, 0), ClampedCell(hi.z, 1)}, accept, visit);
+    VisitCellsOnce({ClampedCell(lo.x - widen_, 0), ClampedCell(lo.z - widen_, 1), ClampedCell(hi.x + widen_, 0),
+                    ClampedCell(hi.z + widen_, 1)},
+                   accept, visit);
 }
 
 template <class Accept, class Visit>
@@ -325,7 +344,7 @@ void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
     VisitMoved(accept, false, visit);
     VisitLoose(visit);
     if (nx_ == 0) return;
-    VisitCells({CellX(min.x - kGrow), CellZ(min.z - kGrow), CellX(max.x + kGrow), CellZ(max.z + kGrow)}, accept, visit);
+    VisitCells({CellX(min.x - widen_), CellZ(min.z - widen_), CellX(max.x + widen_), CellZ(max.z + widen_)}, accept, visit);
 }
 
 template <class Visit>
@@ -337,7 +356,7 @@ bool ColliderGrid::VisitRayPair(const Vector3 (&origins)[2], Vector3 unitDirecti
     const Slabs first(origins[0], unitDirection, maxDistance);
     Slabs slabs[2] = {first, first};
     slabs[1].origin = origins[1];
-    VisitShort(slabs, ends, visit);
+    VisitShort(slabs, ends, unitDirection, visit);
     return true;
 }
 
@@ -354,7 +373,7 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
     if (Short(origins, ends)) {
         auto one = [&](uint32_t item, const Collider::RayTarget& target, unsigned) { visit(item, target); };
         const Slabs slabsOf[1] = {slabs};
-        VisitShort(slabsOf, ends, one);
+        VisitShort(slabsOf, ends, unitDirection, one);
         return;
     }
     NextQuery();
@@ -400,8 +419,8 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
         const float ta = t0 + (t1 - t0) * static_cast<float>(k) / static_cast<float>(n);
         const float tb = k + 1 == n ? t1 : t0 + (t1 - t0) * static_cast<float>(k + 1) / static_cast<float>(n);
         const float ax = o[0] + d[0] * ta, az = o[1] + d[1] * ta, bx = o[0] + d[0] * tb, bz = o[1] + d[1] * tb;
-        VisitCells({CellX(std::min(ax, bx) - kGrow), CellZ(std::min(az, bz) - kGrow), CellX(std::max(ax, bx) + kGrow),
-                    CellZ(std::max(az, bz) + kGrow)},
+        VisitCells({CellX(std::min(ax, bx) - widen_), CellZ(std::min(az, bz) - widen_), CellX(std::max(ax, bx) + widen_),
+                    CellZ(std::max(az, bz) + widen_)},
                    accept, visit);
     }
 }

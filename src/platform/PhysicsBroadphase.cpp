@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PhysicsPairCache.h"
+
 namespace {
 // Beyond this a coordinate is too coarse for a cell; boxes out there are paired with every box.
 constexpr float kFarOut = 1e6f;
@@ -19,7 +21,7 @@ constexpr size_t kFewProxies = 48;
 constexpr size_t kProxiesPerBlock = 1024;
 }  // namespace
 
-PhysicsBroadphase::PhysicsBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
+PhysicsBroadphase::PhysicsBroadphase() : cache_(std::make_unique<PhysicsPairCache>()) {}
 
 PhysicsBroadphase::~PhysicsBroadphase() = default;
 
