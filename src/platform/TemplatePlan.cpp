@@ -56,6 +56,13 @@ GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Tran
 void TemplatePlan::ClearCache() { Plans().clear(); }
 ZELVO_RESET_WITH(&TemplatePlan::ClearCache);
 
+uint32_t TemplatePlan::PadBefore(uint32_t at, uint32_t from, uint32_t span) {
+    constexpr uint32_t kLine = ObjectMemory::Batch::kRunAlign, kStep = ObjectMemory::Batch::kHeader;
+    for (uint32_t pad = 0; pad < kLine; pad += kStep)
+        if ((at + pad + kStep + from) % kLine + span <= kLine) return pad;
+    return 0;
+}
+
 uint32_t TemplatePlan::PadBeforeTransform(uint32_t at) {
     // From its local position to its parent, as laid out.
     static const auto [pose, span] = [] {
@@ -65,10 +72,7 @@ uint32_t TemplatePlan::PadBeforeTransform(uint32_t at) {
         const char* const end = reinterpret_cast<const char*>(&t.parent_ + 1);
         return std::pair<uint32_t, uint32_t>(static_cast<uint32_t>(first - start), static_cast<uint32_t>(end - first));
     }();
-    constexpr uint32_t kLine = ObjectMemory::Batch::kRunAlign, kStep = ObjectMemory::Batch::kHeader;
-    for (uint32_t pad = 0; pad < kLine; pad += kStep)
-        if ((at + pad + kStep + pose) % kLine + span <= kLine) return pad;
-    return 0;
+    return PadBefore(at, pose, span);
 }
 
 TemplatePlan::TemplatePlan(const GameObject& root) {
@@ -97,6 +101,9 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
             if (c.get() == obj.transform()) continue;
             for (const FieldInfo& f : c->type_->fields)
                 if (f.remap) remaps_.push_back({static_cast<uint32_t>(parts_.size()), &f});
+            // One with a frame callback starts a line, so its turn reads as few lines as its fields allow.
+            if (c->type_->callbacks & (kCbFixedUpdate | kCbUpdate | kCbLateUpdate))
+                runBytes_ += PadBefore(runBytes_, 0, ObjectMemory::Batch::kRunAlign);
             parts_.push_back({c.get(), c->type_, slots_, runBytes_});
             runBytes_ += Piece(c->type_->size);
             index_.emplace_back(c.get(), slots_++);

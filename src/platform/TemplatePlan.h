@@ -46,8 +46,10 @@ private:
     };
 
     explicit TemplatePlan(const GameObject& root);
-    // Room to leave before a transform's piece at `at` in a run (which starts on a cache line), so
-    // that what every frame reads of it, its local pose and its parent, lies within one line.
+    // Room to leave before a piece at `at` in a run (which starts on a cache line) so that `span`
+    // bytes from `from` into its object lie within one line; 0 when no room does.
+    static uint32_t PadBefore(uint32_t at, uint32_t from, uint32_t span);
+    // For a transform: what every frame reads of it, its local pose and its parent, in one line.
     static uint32_t PadBeforeTransform(uint32_t at);
     // Whether the plan still describes its tree in the store.
     bool Holds(const Scene& store) const { return alone_ && learntAt_ == store.shapeEdits(); }
