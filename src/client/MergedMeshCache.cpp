@@ -17,6 +17,10 @@ namespace {
 // a large one.
 constexpr int kLevelSegments[MergedMeshCache::kLevels] = {MeshLibrary::kSegments, 12, 6, 6, 6};
 constexpr float kLevelDropShare[MergedMeshCache::kLevels] = {0, 0, 0.1f, 0.5f, 0.6f};
+// A box's face narrower than this many pixels at the largest size its level is drawn at (a light's
+// rim, a stripe's edge) is left out, when the box keeps faces wider than that: llvmpipe sets up a
+// sliver that covers a pixel centre or two at the cost of a whole triangle.
+constexpr float kSliverPixels = 0.5f;
 
 struct MergedVertex {
     Vector3 position;
@@ -52,6 +56,19 @@ struct Placed {
     bool closed;
     Vector3 centre{0};
     float radius = 0;
+    // A box's unit axes and lengths in the group, and the width below which its faces are slivers (0: none are).
+    std::array<Vector3, 3> axes{};
+    Vector3 lengths{0};
+    float sliver = 0;
+
+    // Whether a face (its normal, unnormalised) of a box is one of its slivers.
+    bool Sliver(Vector3 face) const {
+        if (sliver <= 0) return false;
+        int across = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::abs(glm::dot(face, axes[k])) > std::abs(glm::dot(face, axes[across]))) across = k;
+        return std::min(lengths[(across + 1) % 3], lengths[(across + 2) % 3]) < sliver;
+    }
 };
 
 // A part's primitive moved into the group's space, normals as the scene shader would turn them.
@@ -416,6 +433,19 @@ const MergedMeshCache::Variant& MergedMeshCache::Level(Entry& entry, int variant
             const float r = 0.5f * std::cos(Mathf::PI / segments) - 1e-3f;
             containers.push_back({glm::inverse(PartMatrix(p)), name == "cylinder", r * r});
         }
+        if (name == "box" && level > 0) {
+            const Matrix4x4 m = PartMatrix(p);
+            for (int k = 0; k < 3; ++k) {
+                part.lengths[k] = glm::length(Vector3(m[k]));
+                part.axes[k] = Vector3(m[k]) / std::max(part.lengths[k], 1e-12f);
+            }
+            // In group units; a plate or rod keeps its broad faces, a small cube all of them.
+            const float width = kSliverPixels * entry.radius / kLevelMinPixels[level - 1];
+            const float middle = part.lengths.x + part.lengths.y + part.lengths.z -
+                                 std::max({part.lengths.x, part.lengths.y, part.lengths.z}) -
+                                 std::min({part.lengths.x, part.lengths.y, part.lengths.z});
+            if (middle >= width) part.sliver = width;
+        }
         placed.push_back(std::move(part));
     }
     std::vector<MergedVertex> vertices;
@@ -428,7 +458,7 @@ const MergedMeshCache::Variant& MergedMeshCache::Level(Entry& entry, int variant
         for (size_t t = 0; t + 2 < p.data.indices.size(); t += 3) {
             uint32_t a = p.data.indices[t], b = p.data.indices[t + 1], c = p.data.indices[t + 2];
             const Vector3 face = glm::cross(src[b].position - src[a].position, src[c].position - src[a].position);
-            if (glm::dot(face, face) < 1e-14f) continue;
+            if (glm::dot(face, face) < 1e-14f || p.Sliver(face)) continue;
             // A part's own points lie on its surface, never well inside it, so it does not hide itself.
             const bool hidden = std::any_of(containers.begin(), containers.end(), [&](const Container& k) {
                 return k.Holds(src[a].position) && k.Holds(src[b].position) && k.Holds(src[c].position);

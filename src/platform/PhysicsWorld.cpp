@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -85,6 +86,19 @@ bool Finite(const btMatrix3x3& basis) {
                          basis[2].x() + basis[2].y() + basis[2].z());
 }
 
+// Places and sizes the height-only plane test takes: nothing it adds or multiplies can overflow.
+constexpr float kBounded = 1e18f;
+
+bool Bounded(const btVector3& v) {
+    return std::abs(v.x()) <= kBounded && std::abs(v.y()) <= kBounded && std::abs(v.z()) <= kBounded;
+}
+
+// A finite turn of the size a rotation has (not a number fails too).
+bool SaneTurn(const btMatrix3x3& basis) {
+    const btVector3 sum = basis[0].absolute() + basis[1].absolute() + basis[2].absolute();
+    return sum.x() + sum.y() + sum.z() <= 16;
+}
+
 RaycastHit MakeHit(Collider& c, Vector3 origin, Vector3 unitDirection, float distance, Vector3 normal) {
     return {origin + unitDirection * distance, normal, distance, &c, c.transform()};
 }
@@ -100,6 +114,17 @@ struct PhysicsWorld::Probe {
     // holds while neither turns (epoch 0: not known).
     btVector3 reach;
     uint64_t reachEpoch = 0;
+    // Its height alone, as the height-only test of a level plane finds it: the same under every
+    // such plane, and it holds while the convex does not turn.
+    btScalar reachHeight = 0;
+    bool reachHeightKnown = false;
+    // Whether it was inside each of the first planes, which holds while neither moves (epoch 0: not known).
+    static constexpr size_t kKeptPlanes = 2;
+    uint64_t touchEpoch[kKeptPlanes] = {0, 0};
+    bool touching[kKeptPlanes] = {false, false};
+    // Its half sizes or radius are small enough for the height-only test.
+    bool sized = false;
+    float radius = 0;  // a ball's: the margin its support adds
     bool box = false;
     bool plane = false;
     bool trigger = false;
@@ -303,11 +328,13 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
             c.object_->setWorldTransform(p.pose);
             if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
             p.reachEpoch = 0;
+            p.reachHeightKnown = false;
         } else {
             // Through the setter, which counts the object's revision: the dispatcher keeps still pairs by it.
             p.pose.setOrigin(ToBullet(v.center));
             c.object_->setWorldTransform(p.pose);
         }
+        std::fill(std::begin(p.touchEpoch), std::end(p.touchEpoch), 0);
         Follow(c, p);
         return;
     }
@@ -356,13 +383,21 @@ void PhysicsWorld::NoteProbe(const Collider& c) {
     p.box = c.synced_.kind == Collider::Volume::Kind::Box;
     p.trigger = c.syncedTrigger_;
     p.reachEpoch = 0;
+    p.reachHeightKnown = false;
+    std::fill(std::begin(p.touchEpoch), std::end(p.touchEpoch), 0);
     p.shape = p.plane ? nullptr : static_cast<const btConvexShape*>(c.shape_.get());
     p.proxy = c.object_->getBroadphaseHandle();
+    p.sized = false;
+    if (c.synced_.kind == Collider::Volume::Kind::Sphere) {
+        p.radius = p.shape->getMargin();
+        p.sized = std::abs(p.radius) <= kBounded;
+    }
     if (!p.box) return;
     const auto& box = static_cast<const btBoxShape&>(*c.shape_);
     p.boxHalf = box.getHalfExtentsWithoutMargin();
     p.boxHalf += btVector3(box.getMargin(), box.getMargin(), box.getMargin());
     p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
+    p.sized = Bounded(p.boxHalf);
 }
 
 // ---- the fixed step ---------------------------------------------------------------------------
@@ -376,46 +411,96 @@ void PhysicsWorld::PlaneContacts(Found found) {
         const auto& planeShape = static_cast<const btStaticPlaneShape&>(*plane->shape_);
         const btVector3& normal = planeShape.getPlaneNormal();
         const bool level = Level(planePose.getBasis(), normal);
+        // Under a level plane at a sane place, a convex at a sane place with a sane turn is inside it
+        // by heights alone (see Below).
+        const bool flat = level && Bounded(planeInverse.getOrigin());
+        const bool zeroConstant = planeShape.getPlaneConstant() == 0;
         for (size_t i = 0; i < probes_.size(); ++i) {
             Probe& p = probes_[i];
             // Solids pair only with triggers; two planes never touch.
             if (p.plane) continue;
             if (!plane->syncedTrigger_ && !p.trigger) continue;
-            // As Bullet's convex-plane contact: the convex's deepest point below the plane, that is
-            // (plane^-1 * convex)(deepest), the turned point plus the place. The turned point changes only
-            // with a turn of either.
-            btVector3 reach;
-            if (k == 0 && p.reachEpoch == planeEpoch_) {
-                reach = p.reach;
-            } else if (level && Finite(p.pose.getBasis())) {
-                // Under a level, unturned plane both turns above are the convex's own basis, and the
-                // direction is its down row: the same numbers but for the signs of zeros, which
-                // neither the support nor the depth's sign sees.
-                const btMatrix3x3& turn = p.pose.getBasis();
-                const btVector3 toward(-turn[1].x(), -turn[1].y(), -turn[1].z());
-                const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
-                                                            btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
-                                                            btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
-                                                : p.shape->localGetSupportingVertex(toward);
-                reach = deepest.dot3(turn[0], turn[1], turn[2]);
-                if (k == 0) p.reach = reach, p.reachEpoch = planeEpoch_;
-            } else {
-                // Only the turn of the plane in the convex's frame is needed, the basis of
-                // (convex pose)^-1 * plane pose.
-                const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
-                // A box's support as the box shape finds it, without a call into its object.
-                const btVector3 deepest = p.box ? btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()),
-                                                            btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
-                                                            btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()))
-                                                : p.shape->localGetSupportingVertex(toward);
-                const btMatrix3x3 turn = planeInverse.getBasis() * p.pose.getBasis();
-                reach = deepest.dot3(turn[0], turn[1], turn[2]);
-                if (k == 0) p.reach = reach, p.reachEpoch = planeEpoch_;
+            // Neither moved since the answer was found: it holds.
+            const bool kept = k < Probe::kKeptPlanes;
+            if (kept && p.touchEpoch[k] == planeEpoch_) {
+                if (p.touching[k]) found(plane, colliders_[i]);
+                continue;
             }
-            const btVector3 point = reach + planeInverse(p.pose.getOrigin());
-            if (normal.dot(point) - planeShape.getPlaneConstant() < 0) found(plane, colliders_[i]);
+            const bool inside = flat && p.sized && Bounded(p.pose.getOrigin()) && SaneTurn(p.pose.getBasis())
+                                    ? Below(p, planeInverse, planeShape.getPlaneConstant(), zeroConstant)
+                                    : Inside(p, k == 0, planePose, planeInverse, planeShape, level);
+            if (kept) p.touching[k] = inside, p.touchEpoch[k] = planeEpoch_;
+            if (inside) found(plane, colliders_[i]);
         }
     }
+}
+
+btVector3 PhysicsWorld::Deepest(const Probe& p, const btVector3& toward) {
+    // A box's support as the box shape finds it, without a call into its object.
+    if (p.box)
+        return btVector3(btFsels(toward.x(), p.boxHalf.x(), -p.boxHalf.x()), btFsels(toward.y(), p.boxHalf.y(), -p.boxHalf.y()),
+                         btFsels(toward.z(), p.boxHalf.z(), -p.boxHalf.z()));
+    return p.shape->localGetSupportingVertex(toward);
+}
+
+bool PhysicsWorld::Inside(Probe& p, bool first, const btTransform& planePose, const btTransform& planeInverse,
+                          const btStaticPlaneShape& planeShape, bool level) {
+    const btVector3& normal = planeShape.getPlaneNormal();
+    // As Bullet's convex-plane contact: the convex's deepest point below the plane, that is
+    // (plane^-1 * convex)(deepest), the turned point plus the place. The turned point changes only
+    // with a turn of either.
+    btVector3 reach;
+    if (first && p.reachEpoch == planeEpoch_) {
+        reach = p.reach;
+    } else if (level && Finite(p.pose.getBasis())) {
+        // Under a level, unturned plane both turns above are the convex's own basis, and the
+        // direction is its down row: the same numbers but for the signs of zeros, which
+        // neither the support nor the depth's sign sees.
+        const btMatrix3x3& turn = p.pose.getBasis();
+        const btVector3 toward(-turn[1].x(), -turn[1].y(), -turn[1].z());
+        reach = Deepest(p, toward).dot3(turn[0], turn[1], turn[2]);
+        if (first) p.reach = reach, p.reachEpoch = planeEpoch_;
+    } else {
+        // Only the turn of the plane in the convex's frame is needed, the basis of
+        // (convex pose)^-1 * plane pose.
+        const btVector3 toward = (p.pose.getBasis().transpose() * planePose.getBasis()) * -normal;
+        const btMatrix3x3 turn = planeInverse.getBasis() * p.pose.getBasis();
+        reach = Deepest(p, toward).dot3(turn[0], turn[1], turn[2]);
+        if (first) p.reach = reach, p.reachEpoch = planeEpoch_;
+    }
+    const btVector3 point = reach + planeInverse(p.pose.getOrigin());
+    return normal.dot(point) - planeShape.getPlaneConstant() < 0;
+}
+
+bool PhysicsWorld::Below(Probe& p, const btTransform& planeInverse, btScalar constant, bool zeroConstant) {
+    // Inside's arithmetic under a level plane: the plane's inverse turn is the identity and its normal
+    // is up, so the depth is the deepest point's height, reach.y + (y + the inverse's y). The other
+    // coordinates only enter multiplied by zero; they are finite here, so those products are zeros
+    // whose signs the sums and the depth's sign do not see.
+    const btMatrix3x3& turn = p.pose.getBasis();
+    const btScalar height = p.pose.getOrigin().y() + planeInverse.getOrigin().y();
+    btScalar reach;
+    if (p.reachHeightKnown) {
+        reach = p.reachHeight;
+    } else {
+        const btVector3& up = turn[1];
+        if (!p.box && p.radius >= 0 && zeroConstant) {
+            // A ball's deepest point lies its radius below its middle, up to the rounding of its
+            // support's unit direction and of the sums (well under 1 % of the radius for a row of
+            // length near 1): a height clear of that band decides without the support.
+            const btScalar length2 = up.length2();
+            if (length2 >= 0.98f && length2 <= 1.02f) {
+                if (height > p.radius * 1.05f) return false;
+                if (height < p.radius * 0.95f) return true;
+            }
+        }
+        const btVector3 deepest = Deepest(p, btVector3(-up.x(), -up.y(), -up.z()));
+        // The middle row of deepest.dot3(turn rows), in its order.
+        reach = (up.x() * deepest.x() + up.y() * deepest.y()) + up.z() * deepest.z();
+        p.reachHeight = reach;
+        p.reachHeightKnown = true;
+    }
+    return (reach + height) - constant < 0;
 }
 
 void PhysicsWorld::IndexOverlaps() {

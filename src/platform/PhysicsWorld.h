@@ -14,6 +14,9 @@ class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class PhysicsBroadphase;
 class btCollisionWorld;
+class btStaticPlaneShape;
+class btTransform;
+class btVector3;
 
 // The Bullet collision world of the running engine (no dynamics): the colliders in play, their
 // trigger contacts and the queries. The engine owns it and runs its step; a new engine has a new one.
@@ -77,6 +80,14 @@ private:
     // The overlaps of the planes with the colliders in play, in Bullet's convex-plane arithmetic.
     template <class Found>
     void PlaneContacts(Found found);
+    // Whether the convex is inside the plane, in Bullet's arithmetic; the first plane's turned point
+    // is kept for the next step.
+    bool Inside(Probe& p, bool first, const btTransform& planePose, const btTransform& planeInverse,
+                const btStaticPlaneShape& planeShape, bool level);
+    // The same answer under a level plane, from heights alone.
+    bool Below(Probe& p, const btTransform& planeInverse, float constant, bool zeroConstant);
+    // The convex's support toward the direction, as its shape finds it.
+    static btVector3 Deepest(const Probe& p, const btVector3& toward);
     void Insert(Collider& c);
     void Detach(Collider& c);
     // Brings the grid up to the synced volumes when they changed since it was built.

@@ -170,6 +170,41 @@ TEST_F(CarMeshRenderTest, FarCarsLookLikeTheirGroupsFromTheSwitchOn) {
     EXPECT_GT(Difference(before, pixels_), 0.0f) << "the changes are in the picture";
 }
 
+TEST_F(CarMeshRenderTest, SmallGroupsLeaveOutTheirSliversButNotTheirFaces) {
+    // A block under a thin red plate and beside a thin blue board facing the camera, apart so that no
+    // face hides another.
+    GameObject* sign = Make("Sign");
+    const auto part = [sign, this](const char* name, Vector3 at, Vector3 scale, Color color) {
+        GameObject* g = Make(name, sign->transform());
+        g->transform()->localPosition = at;
+        g->transform()->localScale = scale;
+        g->AddComponent<MeshRenderer>()->material.color = color;
+    };
+    part("Block", {0, 0.5f, 0}, {1, 1, 1}, {0.9f, 0.9f, 0.9f, 1});
+    part("Plate", {0, 1.3f, 0}, {1.4f, 0.01f, 1.4f}, {0.9f, 0.1f, 0.1f, 1});
+    part("Board", {1.2f, 0.6f, 0}, {0.4f, 1.2f, 0.01f}, {0.1f, 0.2f, 0.9f, 1});
+    Engine::Get().Tick(1.0f / 60);
+    struct Case {
+        float distance;
+        int level;
+    };
+    // Up close every face of the three boxes is drawn; at about 16 pixels in radius the plate's and the
+    // board's rims (under half a pixel even at the level's largest) are left out, their broad faces kept.
+    for (const Case c : {Case{6, 0}, Case{22, 1}}) {
+        SCOPED_TRACE(c.distance);
+        LookFrom({0, 0.5f * c.distance, -0.87f * c.distance}, {30, 0, 0});
+        EXPECT_LT(MergedDifference(c.level == 0 ? "sign-near" : "sign-far") * kWidth * kHeight, 6);
+        const long triangles = renderer_->stats().merged[c.level].triangles;
+        EXPECT_EQ(triangles, c.level == 0 ? 3 * 12 : 12 + 2 * 4) << "the plate and the board keep their two broad faces";
+        const Color plate = PixelAt(camera_->WorldToScreenPoint({0, 1.3f, 0}, kWidth, kHeight));
+        EXPECT_GT(plate.r, 0.5f);
+        EXPECT_LT(plate.g, 0.3f);
+        const Color board = PixelAt(camera_->WorldToScreenPoint({1.2f, 0.6f, 0}, kWidth, kHeight));
+        EXPECT_GT(board.b, 0.5f);
+        EXPECT_LT(board.r, 0.3f);
+    }
+}
+
 TEST_F(CarMeshRenderTest, ALeafMovingEveryFrameKeepsDrawingRight) {
     // Each frame's pose is a new merged mesh: old ones make way, and the picture stays right.
     std::vector<GameObject*> cars = Park(1, 0);

@@ -115,7 +115,7 @@ TEST_P(PhysicsBroadphaseScatterTest, HoldsExactlyTheOverlappingPairsAndKeepsTheL
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(Counts, PhysicsBroadphaseScatterTest, ::testing::Values(20, 300));
+INSTANTIATE_TEST_SUITE_P(Counts, PhysicsBroadphaseScatterTest, ::testing::Values(20, 27, 300));
 
 // The pair cache orders each pair by these numbers: a new proxy never takes an earlier one's, even a freed one's.
 TEST(PhysicsBroadphaseTest, NumbersProxiesInCreationOrder) {
@@ -165,5 +165,55 @@ TEST(PhysicsBroadphaseTest, ABoxsWorldAabbIsTheWorldsOwnBitForBit) {
             ASSERT_EQ(std::bit_cast<uint32_t>(ownMax[k]), std::bit_cast<uint32_t>(bulletMax[k])) << "box " << i << " axis " << k;
         }
         world.removeCollisionObject(&object);
+    }
+}
+
+// Boxes whose fattened sides meet exactly pair, and those a unit in the last place apart do not, along
+// each axis and on either side, whether few boxes are tested pair by pair or many go through the cells.
+TEST(PhysicsBroadphaseTest, FattenedBoxesThatJustMeetPair) {
+    const float fat = PhysicsBroadphase::kFat;
+    for (const int fillers : {0, 60}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const bool above : {true, false}) {
+                for (const bool apart : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << fillers << " fillers, axis " << axis << (above ? ", above" : ", below")
+                                                      << (apart ? ", apart" : ", meeting"));
+                    PhysicsBroadphase broadphase;
+                    std::vector<Item> items;
+                    for (int i = 0; i < fillers; ++i) {
+                        Item it;
+                        it.min = btVector3(100.0f + 3.0f * static_cast<float>(i), 0, 100), it.max = it.min + btVector3(1, 1, 1);
+                        items.push_back(it);
+                    }
+                    Item a, b;
+                    a.min = btVector3(2.3f, 2.2f, 2.1f), a.max = btVector3(3.3f, 3.1f, 3.7f);
+                    b.min = a.min, b.max = a.max;
+                    if (above) {
+                        // b's low side, fattened, on a's high side, fattened.
+                        float low = a.max[axis] + 2 * fat;
+                        for (int go = 0; go < 64 && low - fat != a.max[axis] + fat; ++go)
+                            low = std::nextafter(low, low - fat < a.max[axis] + fat ? INFINITY : -INFINITY);
+                        ASSERT_EQ(low - fat, a.max[axis] + fat);
+                        for (int go = 0; go < 64 && apart && low - fat == a.max[axis] + fat; ++go) low = std::nextafter(low, INFINITY);
+                        b.min[axis] = low, b.max[axis] = low + 1;
+                    } else {
+                        float high = a.min[axis] - 2 * fat;
+                        for (int go = 0; go < 64 && high + fat != a.min[axis] - fat; ++go)
+                            high = std::nextafter(high, high + fat < a.min[axis] - fat ? INFINITY : -INFINITY);
+                        ASSERT_EQ(high + fat, a.min[axis] - fat);
+                        for (int go = 0; go < 64 && apart && high + fat == a.min[axis] - fat; ++go) high = std::nextafter(high, -INFINITY);
+                        b.max[axis] = high, b.min[axis] = high - 1;
+                    }
+                    items.push_back(a), items.push_back(b);
+                    for (Item& it : items)
+                        it.proxy = broadphase.createProxy(it.min, it.max, 0, nullptr, it.group, it.mask, nullptr);
+                    broadphase.calculateOverlappingPairs(nullptr);
+                    const std::set<Pair> held = Held(*broadphase.getOverlappingPairCache());
+                    EXPECT_EQ(held, Expected(items));
+                    const Pair ab{items[items.size() - 2].proxy->getUid(), items.back().proxy->getUid()};
+                    EXPECT_EQ(held.contains(ab), !apart);
+                }
+            }
+        }
     }
 }

@@ -578,8 +578,8 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
 // volumes, every ray, alone or cast in a pair, gets what a look at every volume gives, point, normal
 // and distance to the bit.
 // So it stays when a few move, one twice, when all move, when half turn, when some leave play and
-// others come, and when some go far out, grow wider than many cells or long across many, also while
-// the grid is made again, and come back.
+// others come, when one leaves and comes back, and when some go far out, grow wider than many cells
+// or long across many, also while the grid is made again, and come back.
 TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Random::InitState(5);
     std::vector<Collider*> live;  // creation order, the order of equal hits
@@ -695,6 +695,17 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Physics::SyncTransforms();
     live[3]->transform()->Translate({0, 0, -3.0f});
     ask("one moved twice");
+    // Out of play and back: the same collider, in its place of the creation order again.
+    Collider* away = live[11];
+    live.erase(live.begin() + 11);
+    away->gameObject->SetActive(false);
+    live[12]->transform()->Translate({0, 0, 1.5f});
+    live[12]->transform()->Translate({-2.0f, 0, 0});
+    ask("one gone, one moved twice in a step");
+    away->gameObject->SetActive(true);
+    away->transform()->Translate({1.0f, 0, 1.0f});
+    live.insert(live.begin() + 11, away);
+    ask("back in play, moved");
     live[5]->transform()->SetPosition({40000, 0, 0});
     live[6]->transform()->localScale = Vector3(150, 1, 1);
     live[7]->transform()->SetPosition({30, 0.5f, 30});
@@ -1006,7 +1017,8 @@ float DepthBelow(const Collider::Volume& ground, const Collider::Volume& v) {
 
 // Boxes and balls of many sizes and turns (free, quarter turns with their exact zeros, about the up
 // axis only) set a few units in the last place above or below the ground's surface, under a level,
-// a raised, a turned and a tilted ground: each is inside it exactly when Bullet's own arithmetic puts
+// a raised, a turned and a tilted ground, then some only raised or lowered by a unit or two, some
+// left standing and some placed again: each is inside it exactly when Bullet's own arithmetic puts
 // its deepest point below it.
 TEST_F(PhysicsTest, GroundContactsAgreeWithBulletToTheLastBit) {
     struct Ground {
@@ -1038,35 +1050,53 @@ TEST_F(PhysicsTest, GroundContactsAgreeWithBulletToTheLastBit) {
             default: return Vector3(0, Random::Range(0.0f, 360.0f), 0);
         }
     };
+    // A few units in the last place above or below the surface, turned anew.
+    auto place = [&](size_t i, const Collider::Volume& plane) {
+        Transform* t = shapes[i]->transform();
+        const Collider& c = *shapes[i]->GetComponent<Collider>();
+        t->SetLocalEulerAngles(turn(static_cast<int>(i)));
+        t->SetPosition({8.0f * static_cast<float>(i), 1, Random::Range(-3.0f, 3.0f)});
+        // Straight down onto a tilted ground is a little longer than its depth: a few goes.
+        Vector3 at = t->position();
+        for (int go = 0; go < 4; ++go) {
+            at.y -= DepthBelow(plane, c.WorldVolume());
+            t->SetPosition(at);
+        }
+        for (int k = Random::Range(-3, 4); k != 0; k += k > 0 ? -1 : 1)
+            at.y = std::nextafter(at.y, k > 0 ? INFINITY : -INFINITY);
+        t->SetPosition(at);
+    };
+    // Only the height, by a unit or two in the last place: the turn stays.
+    auto nudge = [&](size_t i) {
+        Transform* t = shapes[i]->transform();
+        Vector3 at = t->position();
+        for (int k = Random::Range(1, 3); k > 0; --k) at.y = std::nextafter(at.y, i % 2 ? INFINITY : -INFINITY);
+        t->SetPosition(at);
+    };
     for (const Ground& pose : grounds) {
         SCOPED_TRACE(pose.name);
         ground->transform()->SetPosition(pose.position);
         ground->transform()->SetLocalEulerAngles(pose.angles);
         const Collider::Volume plane = ground->GetComponent<PlaneCollider>()->WorldVolume();
-        std::vector<bool> inside;
-        int below = 0;
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            Transform* t = shapes[i]->transform();
-            const Collider& c = *shapes[i]->GetComponent<Collider>();
-            t->SetLocalEulerAngles(turn(static_cast<int>(i)));
-            t->SetPosition({8.0f * static_cast<float>(i), 1, Random::Range(-3.0f, 3.0f)});
-            // Straight down onto a tilted ground is a little longer than its depth: a few goes.
-            Vector3 at = t->position();
-            for (int go = 0; go < 4; ++go) {
-                at.y -= DepthBelow(plane, c.WorldVolume());
-                t->SetPosition(at);
+        // Every shape placed; then a third nudged, a third left standing and a third placed again.
+        for (int phase = 0; phase < 2; ++phase) {
+            SCOPED_TRACE(phase == 0 ? "placed" : "nudged, standing or placed again");
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                if (phase == 0 || i % 3 == 2) place(i, plane);
+                else if (i % 3 == 0) nudge(i);
             }
-            for (int k = Random::Range(-3, 4); k != 0; k += k > 0 ? -1 : 1)
-                at.y = std::nextafter(at.y, k > 0 ? INFINITY : -INFINITY);
-            t->SetPosition(at);
-            inside.push_back(DepthBelow(plane, c.WorldVolume()) < 0);
-            below += inside.back() ? 1 : 0;
+            std::vector<bool> inside;
+            int below = 0;
+            for (GameObject* g : shapes) {
+                inside.push_back(DepthBelow(plane, g->GetComponent<Collider>()->WorldVolume()) < 0);
+                below += inside.back() ? 1 : 0;
+            }
+            // Both sides of the surface are met.
+            EXPECT_GT(below, 20);
+            EXPECT_LT(below, 140);
+            FixedSteps(1);
+            for (size_t i = 0; i < shapes.size(); ++i)
+                EXPECT_EQ(Probe(shapes[i]).enters > Probe(shapes[i]).exits, inside[i]) << shapes[i]->name;
         }
-        // Both sides of the surface are met.
-        EXPECT_GT(below, 20);
-        EXPECT_LT(below, 140);
-        FixedSteps(1);
-        for (size_t i = 0; i < shapes.size(); ++i)
-            EXPECT_EQ(Probe(shapes[i]).enters > Probe(shapes[i]).exits, inside[i]) << shapes[i]->name;
     }
 }
