@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/FieldDecl.h"
 #include "platform/ObjectMemory.h"
@@ -101,8 +102,10 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
             if (c.get() == obj.transform()) continue;
             for (const FieldInfo& f : c->type_->fields)
                 if (f.remap) remaps_.push_back({static_cast<uint32_t>(parts_.size()), &f});
-            // One with a frame callback starts a line, so its turn reads as few lines as its fields allow.
-            if (c->type_->callbacks & (kCbFixedUpdate | kCbUpdate | kCbLateUpdate))
+            // One read every frame (with a frame callback, or a collider the physics world checks) starts
+            // a line, so its turn reads as few lines as its fields allow.
+            if ((c->type_->callbacks & (kCbFixedUpdate | kCbUpdate | kCbLateUpdate)) ||
+                ComponentQuery::As<Collider>(c.get()))
                 runBytes_ += PadBefore(runBytes_, 0, ObjectMemory::Batch::kRunAlign);
             parts_.push_back({c.get(), c->type_, slots_, runBytes_});
             runBytes_ += Piece(c->type_->size);
