@@ -91,7 +91,8 @@ private:
     struct Slabs {
         enum class Axis : uint8_t { Flat, Open, Sloped };
         Slabs(Vector3 origin, Vector3 unitDirection, float maxDistance);
-        bool Cross(const Box& b) const;
+        // Inlined into each query's loops: it runs for every candidate.
+        [[gnu::always_inline]] bool Cross(const Box& b) const;
 
         Vector3 origin;
         Vector3 inverse;
