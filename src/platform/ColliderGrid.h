@@ -309,8 +309,11 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     if (nx_ == 0) return;
     Vector3 origins[N];
     for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
+    // A single ray is mostly a look down through the own car's box, which it hits: the target's own
+    // test alone costs less there.
     auto accept = [&](const Entry& e) {
         const unsigned rays = touching(BoxOf(e));
+        if constexpr (N == 1) return rays;
         return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
     };
     VisitCellsOnce({ClampedCell(lo.x - widen_, 0), ClampedCell(lo.z - widen_, 1), ClampedCell(hi.x + widen_, 0),
