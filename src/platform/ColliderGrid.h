@@ -139,11 +139,12 @@ private:
     // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
     // volume before).
     void Take(size_t item, const Collider::Volume& v, bool kept);
+    // A target and its reach and grown box become those of v; the place it takes.
+    static Place Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown);
     // Puts the items' volumes into the cells.
     void FillCells();
     // reach: the volume's box's half sizes along the world's axes.
     static Place PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown);
-    static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
     // Starts a query: every item may be reported again.
     void NextQuery() {
@@ -193,6 +194,7 @@ private:
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_
+    std::vector<Vector3> movedReach_;                // by place in moved_, of movedTargets_
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
