@@ -10,6 +10,7 @@
 #include "app/NotificationsCommand.h"
 #include "economy/PrefKeys.h"
 #include "frontend/JNotification.h"
+#include "platform/CrashReporter.h"
 #include "platform/DeviceClock.h"
 #include "platform/NotificationStore.h"
 #include "platform/Prefs.h"
@@ -38,6 +39,8 @@ protected:
     }
     void TearDown() override {
         Engine::Reset();
+        // The services root turned crash reports on into this test's folder, which goes with it.
+        CrashReporter::Disable();
         ServiceData::Detach();
         Prefs::Use(nullptr);
         DeviceClock::Reset();
