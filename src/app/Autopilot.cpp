@@ -52,28 +52,6 @@ std::vector<Button*> PressableButtons(GameObject* page) {
     return out;
 }
 
-// "Method" or "Method=argument": a button that calls it.
-bool CallsMethod(const Button& b, std::string_view control) {
-    const size_t eq = control.find('=');
-    const std::string_view method = control.substr(0, eq);
-    for (const PersistentCall& c : b.onClick)
-        if (c.method == method && (eq == std::string_view::npos || c.argument.AsString() == control.substr(eq + 1)))
-            return true;
-    return false;
-}
-
-// Whether a button under `obj`, shown or not, calls one of the controls.
-bool AnyCalls(const GameObject& obj, std::initializer_list<std::string_view> controls) {
-    for (const auto& c : obj.Components())
-        if (const Button* b = ComponentQuery::As<Button>(c.get()))
-            for (std::string_view m : controls)
-                if (CallsMethod(*b, m)) return true;
-    for (const Transform* child : obj.transform()->children())
-        if (AnyCalls(*child->gameObject, controls)) return true;
-    return false;
-}
-
-
 bool Counted(const GameObject& obj) {
     return obj.GetComponent<Powerhubs>() || obj.GetComponent<ZelvoItem>() || obj.GetComponent<BulletFire>();
 }
@@ -120,13 +98,22 @@ bool Autopilot::ClickFirst(GameObject* page, std::initializer_list<std::string_v
     const auto buttons = PressableButtons(page);
     for (std::string_view m : controls)
         for (Button* b : buttons)
-            if (CallsMethod(*b, m)) { Click(*b); return true; }
+            if (AutopilotControls::Calls(*b, m)) { Click(*b); return true; }
     // Nothing to press yet is fine (a page still animating in); no such control at all is a content fault.
-    if (!page || AnyCalls(*page, controls)) return false;
+    if (!page || controls_.Has(*page, controls)) return false;
     std::string wanted;
     for (std::string_view m : controls) wanted += (wanted.empty() ? "" : " or ") + std::string(m);
     if (failure_.empty()) failure_ = "autopilot: no control under " + PathOf(*page) + " calls " + wanted;
     return false;
+}
+
+int Autopilot::Money() {
+    // The balance changes only with a write to the store.
+    if (!money_ || moneyAt_ != Prefs::Changes()) {
+        money_ = GameData::GetCoins();
+        moneyAt_ = Prefs::Changes();
+    }
+    return *money_;
 }
 
 void Autopilot::Drive() {
@@ -317,7 +304,7 @@ void Autopilot::Steer(ZelvoGameController& game) {
 // ---- watching ----------------------------------------------------------------------------
 
 void Autopilot::Observe() {
-    const int money = GameData::GetCoins();
+    const int money = Money();
     frontEnd_.Observe(money);
     ZelvoGameController* game = ZelvoGameController::instance.Get();
     if (started_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "app/AutopilotAds.h"
+#include "app/AutopilotControls.h"
 #include "app/AutopilotDaily.h"
 #include "app/AutopilotFrontEnd.h"
 #include "app/AutopilotSceneList.h"
@@ -42,6 +44,8 @@ private:
     void Click(const Button& button);
     // Presses the first pressable button calling one of the controls ("Method" or "Method=argument").
     bool ClickFirst(GameObject* page, std::initializer_list<std::string_view> controls);
+    // The balance as the store holds it.
+    int Money();
     void Steer(ZelvoGameController& game);
     void Shop(ZelvoShop& shop);
     int ChooseCar(const ZelvoShop& shop) const;
@@ -98,4 +102,7 @@ private:
     std::string pendingBought_;
     std::string failure_;
     int pendingSpent_ = 0;
+    AutopilotControls controls_;
+    std::optional<int> money_;
+    uint64_t moneyAt_ = 0;
 };

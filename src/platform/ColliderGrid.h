@@ -281,6 +281,18 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     Vector3 lo = ground[0].min, hi = ground[0].max;
     for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
     constexpr unsigned kAll = (1u << N) - 1;
+    // The rays whose slabs cross a box, as bits. Most boxes are nowhere near: passed over on the
+    // ground all the rays cover.
+    auto touching = [&](const Box& b) {
+        if (!(b.min.x <= hi.x && b.max.x >= lo.x && b.min.z <= hi.z && b.max.z >= lo.z)) return 0u;
+        unsigned rays = 0;
+        for (int k = 0; k < N; ++k)
+            rays |= static_cast<unsigned>((N == 1 || (b.min.x <= ground[k].max.x && b.max.x >= ground[k].min.x &&
+                                                      b.min.z <= ground[k].max.z && b.max.z >= ground[k].min.z)) &&
+                                          slabs[k].Cross(b))
+                    << k;
+        return rays;
+    };
     if (unplaced_ < moved_.size()) Unplace();
     for (size_t i = 0; i < moved_.size(); ++i) {
         const Moved& m = moved_[i];
@@ -289,15 +301,7 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
             visit(m.item, movedTargets_[i], kAll);
             continue;
         }
-        // Most moved boxes are nowhere near: passed over on the ground all the rays cover.
-        if (!(m.box.min.x <= hi.x && m.box.max.x >= lo.x && m.box.min.z <= hi.z && m.box.max.z >= lo.z)) continue;
-        unsigned rays = 0;
-        for (int k = 0; k < N; ++k)
-            rays |= static_cast<unsigned>((N == 1 || (m.box.min.x <= ground[k].max.x && m.box.max.x >= ground[k].min.x &&
-                                                      m.box.min.z <= ground[k].max.z && m.box.max.z >= ground[k].min.z)) &&
-                                          slabs[k].Cross(m.box))
-                    << k;
-        if (rays) visit(m.item, movedTargets_[i], rays);
+        if (const unsigned rays = touching(m.box)) visit(m.item, movedTargets_[i], rays);
     }
     for (size_t i = 0; i < wide_.size(); ++i)
         if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
@@ -305,9 +309,7 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     Vector3 origins[N];
     for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
     auto accept = [&](const Entry& e) {
-        const Box b = BoxOf(e);
-        unsigned rays = 0;
-        for (int k = 0; k < N; ++k) rays |= static_cast<unsigned>(slabs[k].Cross(b)) << k;
+        const unsigned rays = touching(BoxOf(e));
         return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
     };
     VisitCellsOnce({ClampedCell(lo.x - widen_, 0), ClampedCell(lo.z - widen_, 1), ClampedCell(hi.x + widen_, 0),

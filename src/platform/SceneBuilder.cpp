@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -17,6 +18,7 @@
 #include "platform/LayerTable.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/TemplatePlan.h"
 #include "platform/Transform.h"
 
 namespace fs = std::filesystem;
@@ -31,8 +33,14 @@ std::string& Root() {
     return root;
 }
 
-std::unordered_map<std::string, GameObject*>& TemplateCache() {
-    static std::unordered_map<std::string, GameObject*> cache;
+// The engine's templates, each with the prototype it was copied from (nullptr for one built here).
+struct EngineTemplate {
+    GameObject* root = nullptr;
+    const GameObject* from = nullptr;
+};
+
+std::unordered_map<std::string, EngineTemplate>& TemplateCache() {
+    static std::unordered_map<std::string, EngineTemplate> cache;
     return cache;
 }
 
@@ -155,6 +163,8 @@ struct Expanded {
 };
 
 struct ExpandedFile {
+    // New for every expansion, so what was built from one knows whether it still stands.
+    uint64_t serial = 0;
     std::vector<std::pair<std::string, std::shared_ptr<const Json>>> reads;
     // Merged nodes and renamed roots the nodes point into.
     std::vector<std::unique_ptr<const Json>> owned;
@@ -181,12 +191,70 @@ ExpandedFile* KeptExpansion(const std::string& relative) {
     return &it->second;
 }
 
+}  // namespace
+
+// Templates as built from their files, once per process, in a store no engine owns or ticks. An
+// engine's template is a copy of its prototype whose references to other templates point at that
+// engine's copies of them, so no two engines share an object. A prototype is built again once a file
+// it was merged from, or a template it refers to, reads otherwise.
+struct SceneBuilder::Prototype {
+    GameObject* root = nullptr;
+    bool building = false;  // its references are being resolved
+    uint64_t serial = 0;    // of the expansion it was built from
+    // The templates its references named, in the order they were first resolved, with the
+    // prototypes they named then.
+    std::vector<std::pair<std::string, const GameObject*>> uses;
+    // Its components holding such references, sorted.
+    std::vector<const Component*> holders;
+};
+
+namespace {
+
+Scene& PrototypeStore() {
+    static auto& store = *new Scene("prototypes", false);
+    return store;
+}
+
+// By the template file's full path, as the assets root may change. Never taken apart.
+std::unordered_map<std::string, SceneBuilder::Prototype>& Prototypes() {
+    static auto& prototypes = *new std::unordered_map<std::string, SceneBuilder::Prototype>;
+    return prototypes;
+}
+
 // Template paths stay inside the assets folder.
 bool SafeTemplatePath(std::string_view path) {
     return !path.empty() && path[0] != '/' && path.find("..") == std::string_view::npos;
 }
 
 std::string TemplateFile(std::string_view path) { return std::string(path) + ".json"; }
+
+std::string FullPath(const std::string& relative) { return (fs::path(Root()) / relative).string(); }
+
+// The prototype still stands for its files and for the prototypes of what it refers to. `seen`
+// holds the ones on the way or checked already in this look, so a loop of references ends.
+const SceneBuilder::Prototype* Fresh(const std::string& key, std::vector<const SceneBuilder::Prototype*>& seen) {
+    auto it = Prototypes().find(FullPath(TemplateFile(key)));
+    if (it == Prototypes().end()) return nullptr;
+    const SceneBuilder::Prototype& p = it->second;
+    if (p.building || std::find(seen.begin(), seen.end(), &p) != seen.end()) return &p;
+    seen.push_back(&p);
+    const ExpandedFile* kept = KeptExpansion(TemplateFile(key));
+    if (!kept || kept->serial != p.serial) return nullptr;
+    for (const auto& [use, root] : p.uses) {
+        const SceneBuilder::Prototype* used = Fresh(use, seen);
+        if (!used || used->root != root) return nullptr;
+    }
+    return &p;
+}
+
+// Depth first, children in order, the two trees side by side: a copy and its original.
+template <class Visit>
+void WalkSideBySide(const GameObject& a, GameObject& b, Visit visit) {
+    visit(a, b);
+    const auto& ca = a.transform()->children();
+    const auto& cb = b.transform()->children();
+    for (size_t i = 0; i < ca.size() && i < cb.size(); ++i) WalkSideBySide(*ca[i]->gameObject, *cb[i]->gameObject, visit);
+}
 
 std::string StringOr(const Json& node, const char* key, std::string fallback) {
     if (!node.is_object()) return fallback;
@@ -278,8 +346,8 @@ struct PendingField {
 
 class SceneBuilder::Builder : public LoadContext {
 public:
-    Builder(Scene& scene, std::string file, bool templateFile)
-        : scene_(scene), file_(std::move(file)), templateFile_(templateFile) {}
+    Builder(Scene& scene, std::string file, bool templateFile, Prototype* prototype = nullptr)
+        : scene_(scene), file_(std::move(file)), templateFile_(templateFile), prototype_(prototype) {}
 
     // Builds the node as written and notes into `kept` what it was merged into.
     GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0) {
@@ -338,7 +406,9 @@ public:
 
     // What the load merged, for the next load of the same files.
     ExpandedFile TakeExpansion(std::vector<Expanded> roots) {
+        static uint64_t expansions = 0;
         ExpandedFile out;
+        out.serial = ++expansions;
         for (const std::string& f : reads_) out.reads.emplace_back(f, ReadAssetFile(f));
         out.owned = std::move(owned_);
         out.roots = std::move(roots);
@@ -381,6 +451,8 @@ public:
             resolveError_.clear();
             try {
                 p.field->load(p.component->Type().downcast(p.component), *p.value, *this);
+                if (named_) prototype_->holders.push_back(p.component);
+                named_ = false;
             } catch (const FieldError& e) {
                 throw LoadError(p.objectPath + ": " + e.what() + (resolveError_.empty() ? "" : " (" + resolveError_ + ")"));
             } catch (const Json::exception& e) {
@@ -394,7 +466,14 @@ public:
         if (ref.empty()) return nullptr;
         if (ref[0] == '@') {
             // The template's own error goes into this file's line.
-            return SceneBuilder::Template(ref.substr(1), &resolveError_);
+            if (!prototype_) return SceneBuilder::Template(ref.substr(1), &resolveError_);
+            GameObject* used = PrototypeOf(std::string(ref.substr(1)), &resolveError_);
+            if (!used) return nullptr;
+            named_ = true;
+            auto& uses = prototype_->uses;
+            if (std::none_of(uses.begin(), uses.end(), [&](const auto& u) { return u.first == ref.substr(1); }))
+                uses.emplace_back(ref.substr(1), used);
+            return used;
         }
         if (ref[0] == '.') return Relative(ref);
         if (ref[0] != '/') return nullptr;
@@ -581,6 +660,9 @@ private:
     Scene& scene_;
     std::string file_;
     bool templateFile_;
+    // Set while a prototype is built: references to templates name their prototypes.
+    Prototype* prototype_;
+    bool named_ = false;
     GameObject* root_ = nullptr;
     GameObject* current_ = nullptr;
     std::vector<PendingField> pending_;
@@ -627,52 +709,132 @@ bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<Ga
     }
 }
 
+GameObject* SceneBuilder::BuildTemplate(const std::string& key, Scene& store, Prototype* prototype,
+                                        const std::function<void(GameObject*)>& placed) {
+    const std::string file = TemplateFile(key);
+    Builder b(store, file, true, prototype);
+    b.Within(key);
+    ExpandedFile* kept = KeptExpansion(file);
+    std::vector<Expanded> expanded;
+    GameObject* root = nullptr;
+    if (kept) {
+        root = b.BuildKept(kept->roots.front(), nullptr, kRootPath);
+    } else {
+        const std::shared_ptr<const Json> doc = ReadAssetFile(file);
+        if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
+        b.Reads(file);
+        // A file without a name is named after itself; only then is it copied.
+        const Json* node = doc.get();
+        if (!doc->contains("name")) {
+            Json named = *doc;
+            named["name"] = fs::path(key).filename().string();
+            node = b.Keep(std::move(named));
+        }
+        root = b.BuildNode(*node, nullptr, "/", expanded.emplace_back());
+    }
+    // Known before its references resolve, so templates may refer to each other.
+    placed(root);
+    b.ResolvePending();
+    Engine::Get().RefreshActivity(*root);
+    if (!kept) {
+        ExpandedFile& made = ExpandedFiles()[FullPath(file)];
+        made = b.TakeExpansion(std::move(expanded));
+        kept = &made;
+    }
+    if (prototype) prototype->serial = kept->serial;
+    return root;
+}
+
+GameObject* SceneBuilder::PrototypeOf(const std::string& key, std::string* error) {
+    const std::string at = FullPath(TemplateFile(key));
+    if (auto it = Prototypes().find(at); it != Prototypes().end() && it->second.building) return it->second.root;
+    std::vector<const Prototype*> seen;
+    if (const Prototype* p = Fresh(key, seen)) return p->root;
+    Prototype& p = Prototypes()[at];
+    p = Prototype{};
+    p.building = true;
+    try {
+        BuildTemplate(key, PrototypeStore(), &p, [&](GameObject* root) { p.root = root; });
+    } catch (const LoadError& e) {
+        Prototypes().erase(at);
+        if (error) *error = e.what();
+        else LogError(e.what());
+        return nullptr;
+    }
+    p.building = false;
+    std::sort(p.holders.begin(), p.holders.end());
+    return p.root;
+}
+
 GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     const std::string key(path);
     auto& cache = TemplateCache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const std::string file = TemplateFile(key);
+    if (auto it = cache.find(key); it != cache.end()) return it->second.root;
     if (!SafeTemplatePath(key)) {
         const std::string message = "\"@" + key + "\": not a template path";
         if (error) *error = message;
         else LogError(message);
         return nullptr;
     }
-    Scene& store = Engine::Get().TemplateScene();
     LoadPassScope pass;
-    try {
-        Builder b(store, file, true);
-        b.Within(key);
-        ExpandedFile* kept = KeptExpansion(file);
-        std::vector<Expanded> expanded;
-        GameObject* root = nullptr;
-        if (kept) {
-            root = b.BuildKept(kept->roots.front(), nullptr, kRootPath);
-        } else {
-            const std::shared_ptr<const Json> doc = ReadAssetFile(file);
-            if (!doc->is_object()) throw LoadError(file + ": a template must be a JSON object, got " + JsonTypeName(*doc));
-            b.Reads(file);
-            // A file without a name is named after itself; only then is it copied.
-            const Json* node = doc.get();
-            if (!doc->contains("name")) {
-                Json named = *doc;
-                named["name"] = fs::path(key).filename().string();
-                node = b.Keep(std::move(named));
-            }
-            root = b.BuildNode(*node, nullptr, "/", expanded.emplace_back());
+    const GameObject* prototype = PrototypeOf(key, error);
+    if (!prototype) return nullptr;
+    const Prototype& p = Prototypes()[FullPath(TemplateFile(key))];
+    Scene& store = Engine::Get().TemplateScene();
+    // A template it refers to that this engine made from another prototype (its file changed while
+    // the engine ran) is not what the prototype's references name: then it is built here, as it reads.
+    const bool copied = std::all_of(p.uses.begin(), p.uses.end(), [&](const auto& use) {
+        auto it = cache.find(use.first);
+        return it == cache.end() || it->second.from == use.second;
+    });
+    if (!copied) {
+        try {
+            return BuildTemplate(key, store, nullptr, [&](GameObject* root) { cache[key] = {root, nullptr}; });
+        } catch (const LoadError& e) {
+            cache.erase(key);
+            if (error) *error = e.what();
+            else LogError(e.what());
+            return nullptr;
         }
-        // Cached before its references resolve, so templates may refer to each other.
-        cache[key] = root;
-        b.ResolvePending();
-        Engine::Get().RefreshActivity(*root);
-        if (!kept) ExpandedFiles()[(fs::path(Root()) / file).string()] = b.TakeExpansion(std::move(expanded));
-        return root;
-    } catch (const LoadError& e) {
-        cache.erase(key);
-        if (error) *error = e.what();
-        else LogError(e.what());
-        return nullptr;
     }
+    GameObject* root = TemplatePlan::CopyTree(*p.root, store, nullptr);
+    cache[key] = {root, p.root};
+    // The prototypes it refers to, and their first components, stand for this engine's copies.
+    std::vector<std::pair<const Object*, uint32_t>> originals;
+    std::vector<Object*> copies;
+    for (const auto& [use, from] : p.uses) {
+        std::string why;
+        GameObject* here = Template(use, &why);
+        if (!here) {
+            cache.erase(key);
+            const std::string message = TemplateFile(key) + ": \"@" + use + "\": " + why;
+            if (error) *error = message;
+            else LogError(message);
+            return nullptr;
+        }
+        originals.emplace_back(from, static_cast<uint32_t>(copies.size()));
+        copies.push_back(here);
+        const auto& theirs = from->Components();
+        const auto& ours = here->Components();
+        for (size_t i = 0; i < theirs.size() && i < ours.size(); ++i) {
+            originals.emplace_back(theirs[i].get(), static_cast<uint32_t>(copies.size()));
+            copies.push_back(ours[i].get());
+        }
+    }
+    std::sort(originals.begin(), originals.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+    const RemapTable table{originals, copies};
+    WalkSideBySide(*p.root, *root, [&](const GameObject& original, GameObject& copy) {
+        const auto& theirs = original.Components();
+        for (size_t i = 0; i < theirs.size() && i < copy.Components().size(); ++i) {
+            if (!std::binary_search(p.holders.begin(), p.holders.end(), theirs[i].get())) continue;
+            Component* c = copy.Components()[i].get();
+            for (const FieldInfo& f : c->Type().fields)
+                if (f.remap) f.remap(c->Type().downcast(c), table);
+        }
+    });
+    Engine::Get().RefreshActivity(*root);
+    return root;
 }
 
 // The cached templates lived in the old engine's template store; a fresh engine builds them anew.

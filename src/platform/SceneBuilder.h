@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,17 @@ public:
     // Loads every scene and template; on the first bad file returns false with the message.
     static bool CheckAll(std::string& error, std::vector<std::string>* checked = nullptr);
 
+    // A template as the process built it once, which engines copy (SceneBuilder.cpp).
+    struct Prototype;
+
 private:
     class Builder;
+    // The process's own build of the template, shared by no engine; nullptr with the message.
+    static GameObject* PrototypeOf(const std::string& key, std::string* error);
+    // Builds the template from its files into the store. `placed` is told the root before its
+    // references resolve. Throws the load's error.
+    static GameObject* BuildTemplate(const std::string& key, Scene& store, Prototype* prototype,
+                                     const std::function<void(GameObject*)>& placed);
 };
 
 namespace Resources {

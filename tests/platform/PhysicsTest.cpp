@@ -578,8 +578,8 @@ TEST_F(PhysicsTest, QueriesOverAWideScatterFindWhatEveryVolumeFinds) {
 // volumes, every ray, alone or cast in a pair, gets what a look at every volume gives, point, normal
 // and distance to the bit.
 // So it stays when a few move, one twice, when all move, when half turn, when some leave play and
-// others come, and when some go far out, grow wider than many cells or long across many, also while
-// the grid is made again, and come back.
+// others come, when one leaves and comes back, and when some go far out, grow wider than many cells
+// or long across many, also while the grid is made again, and come back.
 TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Random::InitState(5);
     std::vector<Collider*> live;  // creation order, the order of equal hits
@@ -695,6 +695,17 @@ TEST_F(PhysicsTest, ShortRaysInAPackGetWhatEveryVolumeGives) {
     Physics::SyncTransforms();
     live[3]->transform()->Translate({0, 0, -3.0f});
     ask("one moved twice");
+    // Out of play and back: the same collider, in its place of the creation order again.
+    Collider* away = live[11];
+    live.erase(live.begin() + 11);
+    away->gameObject->SetActive(false);
+    live[12]->transform()->Translate({0, 0, 1.5f});
+    live[12]->transform()->Translate({-2.0f, 0, 0});
+    ask("one gone, one moved twice in a step");
+    away->gameObject->SetActive(true);
+    away->transform()->Translate({1.0f, 0, 1.0f});
+    live.insert(live.begin() + 11, away);
+    ask("back in play, moved");
     live[5]->transform()->SetPosition({40000, 0, 0});
     live[6]->transform()->localScale = Vector3(150, 1, 1);
     live[7]->transform()->SetPosition({30, 0.5f, 30});
