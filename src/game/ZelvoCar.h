@@ -17,7 +17,7 @@ class ZelvoGameController;
 // when it is the controller's playerObject, tested afresh wherever it matters.
 class ZelvoCar : public Component {
 private:
-    // What a pursuer's frame reads comes first, within the first lines the frame asks for ahead of
+    // What a pursuer's frame reads comes first, within the three lines the frame asks for ahead of
     // each component's turn: with ten thousand cars a field further down costs a trip to memory.
     bool partsFound_ = false;
     // Cosines beyond which the chase-angle test needs no arc cosine, for the chase angle (its bits)
@@ -29,14 +29,13 @@ private:
 
 public:
     float speed = 10;
+    float rotateSpeed = 200;
 
 private:
     Ref<Animator> animator_;
-    Ref<MeshRenderer> flashRenderer_;
 
 public:
     Vector3 targetPosition{0, 0, 0};
-    float rotateSpeed = 200;
     float chaseAngle = 0;
     float detectAngle = 2;
     float detectDistance = 3;
@@ -46,8 +45,14 @@ public:
     int index = 0;
     float health = 10;
     float hurtDelayCount = 0;
+    // Only its size is read every frame, which the first three lines hold.
     std::vector<Ref<Transform>> wheels;
-    // Read by a hurt car only, which asks for it ahead.
+
+private:
+    // Read by a hurt car only, which asks for them ahead.
+    Ref<MeshRenderer> flashRenderer_;
+
+public:
     Color hurtFlashColor{0.5f, 0.5f, 0.5f, 1};
     Ref<Transform> healthBar;
 

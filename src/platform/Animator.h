@@ -15,7 +15,13 @@ struct AnimatorState {
 // Plays one named state at a time; a state's clip loops when it says so.
 class Animator : public Component {
 public:
+    // What a frame reads (from the speed to the memo) fits the component's first three lines.
     float speed = 1;
+
+private:
+    float time_ = 0;
+
+public:
     // The copies of a template share its states until one of them changes its own.
     SharedList<AnimatorState> states;
 
@@ -30,7 +36,6 @@ public:
 
 private:
     const AnimatorState* Current() const;
-    float time_ = 0;
     std::string current_;
     RotationMemo memo_{.shared = true};
 

@@ -22,20 +22,22 @@ Vector3 ReachOf(const Collider::Volume& v) {
 }  // namespace
 
 void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {
-    Collider::RayTarget& t = targets_[item];
     if (!kept) {
-        t = Collider::RayTarget(v);
+        targets_[item] = Collider::RayTarget(v);
         reach_[item] = ReachOf(v);
-    } else {
-        const bool reshaped =
-            t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
-        t.Follow(v);
-        if (reshaped) reach_[item] = ReachOf(v);
+        places_[item] = PlaceOf(v, reach_[item], boxes_[item]);
+        return;
     }
-    places_[item] = PlaceOf(v, reach_[item], boxes_[item]);
+    places_[item] = Follow(targets_[item], reach_[item], v, boxes_[item]);
 }
 
-ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Box& grown) { return PlaceOf(v, ReachOf(v), grown); }
+ColliderGrid::Place ColliderGrid::Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown) {
+    const bool reshaped =
+        t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
+    t.Follow(v);
+    if (reshaped) reach = ReachOf(v);
+    return PlaceOf(v, reach, grown);
+}
 
 ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown) {
     if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
@@ -68,12 +70,12 @@ void ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
             return;
         }
         moved_.push_back({item, Place::None, {}});
-        movedTargets_.emplace_back();
+        // Most moves keep the turn and size of the last rebuild: what comes of those alone is taken over.
+        movedTargets_.push_back(targets_[item]);
+        movedReach_.push_back(reach_[item]);
         at = static_cast<uint32_t>(moved_.size());
     }
-    Moved& m = moved_[at - 1];
-    m.place = PlaceOf(volume, m.box);
-    movedTargets_[at - 1] = Collider::RayTarget(volume);
+    moved_[at - 1].place = Follow(movedTargets_[at - 1], movedReach_[at - 1], volume, moved_[at - 1].box);
 }
 
 void ColliderGrid::Unplace() {
@@ -126,6 +128,7 @@ void ColliderGrid::FillCells() {
     query_ = 0;
     moved_.clear();
     movedTargets_.clear();
+    movedReach_.clear();
     unplaced_ = 0;
     refill_ = false;
     movedAt_.assign(n, 0);

@@ -91,7 +91,8 @@ private:
     struct Slabs {
         enum class Axis : uint8_t { Flat, Open, Sloped };
         Slabs(Vector3 origin, Vector3 unitDirection, float maxDistance);
-        bool Cross(const Box& b) const;
+        // Inlined into each query's loops: it runs for every candidate.
+        [[gnu::always_inline]] bool Cross(const Box& b) const;
 
         Vector3 origin;
         Vector3 inverse;
@@ -138,11 +139,12 @@ private:
     // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
     // volume before).
     void Take(size_t item, const Collider::Volume& v, bool kept);
+    // A target and its reach and grown box become those of v; the place it takes.
+    static Place Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown);
     // Puts the items' volumes into the cells.
     void FillCells();
     // reach: the volume's box's half sizes along the world's axes.
     static Place PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown);
-    static Place PlaceOf(const Collider::Volume& v, Box& grown);
 
     // Starts a query: every item may be reported again.
     void NextQuery() {
@@ -192,6 +194,7 @@ private:
     std::vector<uint32_t> seen_;  // per item, the query that last reported it
     std::vector<Moved> moved_;
     std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_
+    std::vector<Vector3> movedReach_;                // by place in moved_, of movedTargets_
     size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
@@ -308,8 +311,11 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     if (nx_ == 0) return;
     Vector3 origins[N];
     for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
+    // A single ray is mostly a look down through the own car's box, which it hits: the target's own
+    // test alone costs less there.
     auto accept = [&](const Entry& e) {
         const unsigned rays = touching(BoxOf(e));
+        if constexpr (N == 1) return rays;
         return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
     };
     VisitCellsOnce({ClampedCell(lo.x - widen_, 0), ClampedCell(lo.z - widen_, 1), ClampedCell(hi.x + widen_, 0),

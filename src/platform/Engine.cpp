@@ -169,11 +169,12 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
     // The components and their objects lie scattered over memory: ask for them ahead, a
-    // component's first lines (where the fields its callback reads mostly lie), then the fields
-    // of its object read here and by most callbacks, then the transform's pose and what the
-    // component's type says its callback reads further away.
+    // component's first lines (where the fields its callback reads lie), then the fields of its
+    // object read here and by most callbacks, then the transform's pose and what the component's
+    // type says its callback reads further away. Memory is what a crowd's frame waits on: a line
+    // asked for and not read takes the place of one that is.
     constexpr size_t kAhead = 16;
-    constexpr int kComponentLines = 4;
+    constexpr int kComponentLines = 3;
     const auto ask = [](const void* p, int lines) {
         for (int line = 0; line < lines; ++line) __builtin_prefetch(static_cast<const char*>(p) + 64 * line);
     };
@@ -187,7 +188,11 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
             }
         if (i + kAhead / 4 < n)
             if (const Component* near = list[i + kAhead / 4]) {
-                if (const Transform* t = near->gameObject->transform_) ask(&t->localPosition, 2);
+                // A copy's pose and parent share a line; the second ask costs nothing then.
+                if (const Transform* t = near->gameObject->transform_) {
+                    ask(&t->localPosition, 1);
+                    ask(&t->localScale + 1, 1);
+                }
                 if (near->type_->prefetch) near->type_->prefetch(*near);
             }
         Component* c = list[i];

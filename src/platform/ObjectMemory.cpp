@@ -27,6 +27,9 @@ constexpr std::size_t kLargestInSlab = kSlabSize / 4;
 constexpr int kMostSpares = 8;
 constexpr std::size_t kBlockAlign = 64;
 constexpr std::size_t AlignUp(std::size_t n) { return (n + kBlockAlign - 1) / kBlockAlign * kBlockAlign; }
+// A block's header takes a whole line, so a run carved first from it starts on a line.
+constexpr std::size_t kRunHead = AlignUp(sizeof(Block));
+static_assert(kRunHead == Batch::kRunAlign);
 
 // Under the address sanitizer a dead block reads as freed, as one from the heap would, and the
 // leak check looks for heap pointers inside the pieces, as it does inside heap blocks.
@@ -164,10 +167,10 @@ void FreeHandle(void* p) { SpareHandles().push_back(p); }
 
 Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {
-        const std::size_t head = Rounded(sizeof(Block));
+        const std::size_t head = kRunHead;
         Slab* slab = nullptr;
         void* raw = FromSlab(head + capacity, slab);
-        if (!raw) raw = std::malloc(head + capacity);
+        if (!raw) raw = std::aligned_alloc(kBlockAlign, AlignUp(head + capacity));
         if (!raw) throw std::bad_alloc();
         block_ = new (raw) Block{1, slab, AlignUp(head + capacity)};
         used_ = head;
@@ -184,8 +187,8 @@ Run Batch::CarveRun(std::size_t bytes, std::size_t pieces) {
         block_->live += pieces;
         return {at, block_};
     }
-    const std::size_t head = Rounded(sizeof(Block));
-    void* raw = std::malloc(head + bytes);
+    const std::size_t head = kRunHead;
+    void* raw = std::aligned_alloc(kBlockAlign, AlignUp(head + bytes));
     if (!raw) throw std::bad_alloc();
     return {static_cast<char*>(raw) + head, new (raw) Block{pieces, nullptr, head + bytes}};
 }

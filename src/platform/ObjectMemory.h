@@ -49,6 +49,9 @@ public:
 
     // Before every object: the block it was carved from, or nullptr for one from the heap.
     static constexpr std::size_t kHeader = 16;
+    // The first run carved from a batch starts on a cache line of this size, so its maker can place
+    // the fields an object's frame reads within one line.
+    static constexpr std::size_t kRunAlign = 64;
     static constexpr std::size_t Rounded(std::size_t n) { return (n + kHeader - 1) / kHeader * kHeader; }
     // The next piece of the open batch's block; nullptr when no batch is open or it has no room.
     // Inline, as a copied tree takes a couple of hundred pieces.

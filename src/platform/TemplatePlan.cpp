@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/FieldDecl.h"
 #include "platform/ObjectMemory.h"
@@ -41,6 +42,7 @@ constexpr uint32_t kObjectPiece = Piece(sizeof(GameObject));
 constexpr uint32_t kTransformPiece = Piece(sizeof(Transform));
 constexpr uint32_t ListPiece(uint32_t entries) { return Piece(entries * sizeof(void*)); }
 
+
 }  // namespace
 
 GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Transform* parent) {
@@ -55,6 +57,25 @@ GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Tran
 void TemplatePlan::ClearCache() { Plans().clear(); }
 ZELVO_RESET_WITH(&TemplatePlan::ClearCache);
 
+uint32_t TemplatePlan::PadBefore(uint32_t at, uint32_t from, uint32_t span) {
+    constexpr uint32_t kLine = ObjectMemory::Batch::kRunAlign, kStep = ObjectMemory::Batch::kHeader;
+    for (uint32_t pad = 0; pad < kLine; pad += kStep)
+        if ((at + pad + kStep + from) % kLine + span <= kLine) return pad;
+    return 0;
+}
+
+uint32_t TemplatePlan::PadBeforeTransform(uint32_t at) {
+    // From its local position to its parent, as laid out.
+    static const auto [pose, span] = [] {
+        const Transform t;
+        const char* const start = reinterpret_cast<const char*>(&t);
+        const char* const first = reinterpret_cast<const char*>(&t.localPosition);
+        const char* const end = reinterpret_cast<const char*>(&t.parent_ + 1);
+        return std::pair<uint32_t, uint32_t>(static_cast<uint32_t>(first - start), static_cast<uint32_t>(end - first));
+    }();
+    return PadBefore(at, pose, span);
+}
+
 TemplatePlan::TemplatePlan(const GameObject& root) {
     if (root.scene()) learntAt_ = root.scene()->shapeEdits();
     WalkTree(root, [&](const GameObject& obj, int parent) {
@@ -67,7 +88,9 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
         node.firstPart = static_cast<uint32_t>(parts_.size());
         // Laid out as made: the object, its component list, its transform, its child list, its parts.
         node.at = runBytes_;
-        runBytes_ += kObjectPiece + ListPiece(static_cast<uint32_t>(obj.components_.size())) + kTransformPiece;
+        runBytes_ += kObjectPiece + ListPiece(static_cast<uint32_t>(obj.components_.size()));
+        node.transformAt = runBytes_ + PadBeforeTransform(runBytes_);
+        runBytes_ = node.transformAt + kTransformPiece;
         ++lists_;
         if (node.children > 0) {
             runBytes_ += ListPiece(node.children);
@@ -79,6 +102,11 @@ TemplatePlan::TemplatePlan(const GameObject& root) {
             if (c.get() == obj.transform()) continue;
             for (const FieldInfo& f : c->type_->fields)
                 if (f.remap) remaps_.push_back({static_cast<uint32_t>(parts_.size()), &f});
+            // One read every frame (with a frame callback, or a collider the physics world checks) starts
+            // a line, so its turn reads as few lines as its fields allow.
+            if ((c->type_->callbacks & (kCbFixedUpdate | kCbUpdate | kCbLateUpdate)) ||
+                ComponentQuery::As<Collider>(c.get()))
+                runBytes_ += PadBefore(runBytes_, 0, ObjectMemory::Batch::kRunAlign);
             parts_.push_back({c.get(), c->type_, slots_, runBytes_});
             runBytes_ += Piece(c->type_->size);
             index_.emplace_back(c.get(), slots_++);
@@ -112,7 +140,7 @@ GameObject* TemplatePlan::Copy(Scene& into, Transform* parent) const {
         at += kObjectPiece;
         batch.Expect(run, at);
         dst->components_.reserve(node.partCount + 1);
-        at += ListPiece(node.partCount + 1);
+        at = node.transformAt;
         Transform* dt = ::new (run.Place(at)) Transform;
         at += kTransformPiece;
         dt->type_ = &transformType;

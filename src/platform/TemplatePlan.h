@@ -31,7 +31,8 @@ private:
         uint32_t children = 0;
         uint32_t firstPart = 0;    // into parts_
         uint32_t partCount = 0;    // components besides the transform
-        uint32_t at = 0;           // of the object in the copy's run; its transform follows it
+        uint32_t at = 0;           // of the object in the copy's run
+        uint32_t transformAt = 0;  // of its transform, after the object's component list
     };
     struct Part {
         const Component* source = nullptr;
@@ -45,6 +46,11 @@ private:
     };
 
     explicit TemplatePlan(const GameObject& root);
+    // Room to leave before a piece at `at` in a run (which starts on a cache line) so that `span`
+    // bytes from `from` into its object lie within one line; 0 when no room does.
+    static uint32_t PadBefore(uint32_t at, uint32_t from, uint32_t span);
+    // For a transform: what every frame reads of it, its local pose and its parent, in one line.
+    static uint32_t PadBeforeTransform(uint32_t at);
     // Whether the plan still describes its tree in the store.
     bool Holds(const Scene& store) const { return alone_ && learntAt_ == store.shapeEdits(); }
     GameObject* Copy(Scene& into, Transform* parent) const;

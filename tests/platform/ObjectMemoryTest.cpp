@@ -97,3 +97,37 @@ TEST_F(ObjectMemoryTest, ABigTreeIsCopiedWholeOutsideThePieces) {
     GameObject* tmpl = Template("Convoy", kParts);
     for (int i = 0; i < 3; ++i) ExpectIntact(Instantiate(tmpl, Vector3(i, 0, 0), Quaternion(1, 0, 0, 0)), i, kParts);
 }
+
+// What each frame reads of a transform, its local pose and its parent, lies within one cache line
+// in every copy: the first (from the heap), later ones (from the pieces) and a tree too big for them,
+// whatever the objects before it hold.
+TEST_F(ObjectMemoryTest, ACopysTransformsHoldTheirPoseAndParentWithinOneLine) {
+    Scene& store = Engine::Get().TemplateScene();
+    GameObject* car = store.CreateObject("Car");
+    Transform* parent = car->transform();
+    for (int i = 0; i < 24; ++i) {
+        GameObject* part = store.CreateObject(PartName(i), i % 4 == 0 ? car->transform() : parent);
+        for (int k = 0; k < i % 5; ++k) Engine::Get().AddComponent(*part, TypeRegistry::Get<Tag>());
+        parent = part->transform();
+    }
+    GameObject* convoy = Template("Convoy", 3000);
+    const auto oneLine = [](const Transform* t) {
+        const auto first = reinterpret_cast<uintptr_t>(&t->localPosition);
+        const auto last = reinterpret_cast<uintptr_t>(&t->localScale) + sizeof(Vector3) + sizeof(Transform*) - 1;
+        return first / 64 == last / 64;
+    };
+    const auto expectAll = [&](const GameObject* copy) {
+        int transforms = 0, held = 0;
+        std::vector<const Transform*> open{copy->transform()};
+        while (!open.empty()) {
+            const Transform* t = open.back();
+            open.pop_back();
+            ++transforms;
+            held += oneLine(t);
+            open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+        EXPECT_EQ(held, transforms) << copy->name;
+    };
+    for (int i = 0; i < 3; ++i) expectAll(Instantiate(car));
+    expectAll(Instantiate(convoy));
+}
