@@ -37,6 +37,11 @@ bool PhysicsPairCache::Indexed() {
     std::sort(index_.begin(), index_.end(), [](const Entry& a, const Entry& b) {
         return a.proxy != b.proxy ? Before(a.proxy, b.proxy) : a.place < b.place;
     });
+    where_.resize(static_cast<size_t>(pairs.size()));
+    for (size_t e = 0; e < index_.size(); ++e) {
+        const Entry& entry = index_[e];
+        where_[static_cast<size_t>(entry.place)][entry.proxy == pairs[entry.place].m_pProxy0 ? 0 : 1] = static_cast<uint32_t>(e);
+    }
     return true;
 }
 
@@ -46,11 +51,6 @@ std::pair<PhysicsPairCache::Entry*, PhysicsPairCache::Entry*> PhysicsPairCache::
     auto last = first;
     while (last != index_.end() && last->proxy == proxy) ++last;
     return {index_.data() + (first - index_.begin()), index_.data() + (last - index_.begin())};
-}
-
-PhysicsPairCache::Entry& PhysicsPairCache::EntryAt(const btBroadphaseProxy* proxy, int place) {
-    auto [first, last] = EntriesOf(proxy);
-    return *std::find_if(first, last, [place](const Entry& e) { return e.place == place; });
 }
 
 void PhysicsPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -78,23 +78,23 @@ void PhysicsPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
     // The walk removes the first pair of the proxy, which moves the last pair into its place, and
     // goes on from that place: it always takes the proxy's pair that is first in the array.
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    for (;;) {
-        auto [first, last] = EntriesOf(proxy);
-        Entry* next = nullptr;
-        for (Entry* e = first; e != last; ++e)
+    const auto [first, last] = EntriesOf(proxy);
+    // Each turn removes one of the proxy's pairs.
+    for (auto turns = last - first; turns > 0; --turns) {
+        const Entry* next = nullptr;
+        for (const Entry* e = first; e != last; ++e)
             if (e->place >= 0 && (!next || e->place < next->place)) next = e;
         if (!next) break;
-        const int place = next->place;
-        btBroadphaseProxy* proxy0 = pairs[place].m_pProxy0;
-        btBroadphaseProxy* proxy1 = pairs[place].m_pProxy1;
-        next->place = -1;
-        EntryAt(proxy0 == proxy ? proxy1 : proxy0, place).place = -1;
-        const int end = pairs.size() - 1;
+        const size_t place = static_cast<size_t>(next->place);
+        const size_t end = static_cast<size_t>(pairs.size() - 1);
+        for (const uint32_t e : where_[place]) index_[e].place = -1;
         if (place != end) {
-            EntryAt(pairs[end].m_pProxy0, end).place = place;
-            EntryAt(pairs[end].m_pProxy1, end).place = place;
+            for (const uint32_t e : where_[end]) index_[e].place = static_cast<int>(place);
+            where_[place] = where_[end];
         }
-        btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+        where_.pop_back();
+        btHashedOverlappingPairCache::removeOverlappingPair(pairs[static_cast<int>(place)].m_pProxy0,
+                                                          pairs[static_cast<int>(place)].m_pProxy1, dispatcher);
     }
     ++removals_;
     removing_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 // Bullet's hashed pair cache, with the pairs of a proxy found through an index instead of a walk over
@@ -28,11 +30,10 @@ private:
     bool Indexed();
     // The proxy's entries: a range of index_ (empty when it has no pairs).
     std::pair<Entry*, Entry*> EntriesOf(const btBroadphaseProxy* proxy);
-    // The entry of the proxy's pair at the place.
-    Entry& EntryAt(const btBroadphaseProxy* proxy, int place);
-
     // By proxy, then place: each pair twice, once under each of its proxies.
     std::vector<Entry> index_;
+    // By place: where in index_ the pair's entries under its first and second proxy are.
+    std::vector<std::array<uint32_t, 2>> where_;
     bool indexed_ = false;
     // Removals since the pairs last changed another way: the first walks, as one removal alone is
     // cheaper walked than indexed.

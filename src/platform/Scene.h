@@ -11,13 +11,16 @@ class Transform;
 // Owns its objects. Live scenes tick; the template store does not.
 class Scene {
 public:
-    Scene(std::string name, bool live) : name(std::move(name)), live_(live) {}
+    // A lasting store outlives every engine (the process's prototypes): what is learnt of its trees
+    // is kept across engines.
+    Scene(std::string name, bool live, bool lasting = false) : name(std::move(name)), live_(live), lasting_(lasting) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     std::string name;
     bool live() const { return live_; }
+    bool lasting() const { return lasting_; }
 
     // A new, active object with its transform; under parent when given.
     GameObject* CreateObject(std::string objectName, Transform* parent = nullptr);
@@ -42,6 +45,7 @@ private:
     static void ShapeChanged(const GameObject& obj);
     static void Departed();
     bool live_;
+    bool lasting_;
     uint64_t shapeEdits_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };

@@ -77,6 +77,8 @@ struct LoadPass {
     int depth = 0;
     std::unordered_map<std::string, std::shared_ptr<const Json>> files;
     std::unordered_map<std::string, Base> bases;
+    // Prototypes found to stand for the files as this load read them.
+    std::vector<const void*> fresh;
 };
 
 LoadPass& Pass() {
@@ -91,6 +93,7 @@ public:
         if (--Pass().depth > 0) return;
         Pass().files.clear();
         Pass().bases.clear();
+        Pass().fresh.clear();
     }
     LoadPassScope(const LoadPassScope&) = delete;
     LoadPassScope& operator=(const LoadPassScope&) = delete;
@@ -199,26 +202,47 @@ ExpandedFile* KeptExpansion(const std::string& relative) {
 // it was merged from, or a template it refers to, reads otherwise.
 struct SceneBuilder::Prototype {
     GameObject* root = nullptr;
+    // A scene's: its roots, in a store of its own so that paths in the file find only them.
+    std::unique_ptr<Scene> store;
+    std::vector<GameObject*> roots;
     bool building = false;  // its references are being resolved
     uint64_t serial = 0;    // of the expansion it was built from
     // The templates its references named, in the order they were first resolved, with the
     // prototypes they named then.
     std::vector<std::pair<std::string, const GameObject*>> uses;
-    // Its components holding such references, sorted.
-    std::vector<const Component*> holders;
+    // Where a copy has what the prototype has: the tree (a scene's root), the child taken at each
+    // level, the component.
+    struct Spot {
+        uint32_t tree = 0;
+        std::vector<uint32_t> path;
+        uint32_t component = 0;
+    };
+    // Its components holding such references (a scene's: any reference).
+    std::vector<Spot> holders;
+    // A scene's objects that a path in it names, which may sit in another root than the reference.
+    std::vector<std::pair<const GameObject*, Spot>> targets;
+    // What the build met, before it is turned into spots.
+    std::vector<const Component*> holding;
+    std::vector<const GameObject*> named;
 };
 
 namespace {
 
 Scene& PrototypeStore() {
-    static auto& store = *new Scene("prototypes", false);
+    static auto& store = *new Scene("prototypes", false, true);
     return store;
 }
 
-// By the template file's full path, as the assets root may change. Never taken apart.
+// By the file's full path, as the assets root may change. Never taken apart: a copy's plan may
+// still name the trees of one built again.
 std::unordered_map<std::string, SceneBuilder::Prototype>& Prototypes() {
     static auto& prototypes = *new std::unordered_map<std::string, SceneBuilder::Prototype>;
     return prototypes;
+}
+
+std::vector<std::unique_ptr<Scene>>& RetiredStores() {
+    static auto& stores = *new std::vector<std::unique_ptr<Scene>>;
+    return stores;
 }
 
 // Template paths stay inside the assets folder.
@@ -232,28 +256,77 @@ std::string FullPath(const std::string& relative) { return (fs::path(Root()) / r
 
 // The prototype still stands for its files and for the prototypes of what it refers to. `seen`
 // holds the ones on the way or checked already in this look, so a loop of references ends.
-const SceneBuilder::Prototype* Fresh(const std::string& key, std::vector<const SceneBuilder::Prototype*>& seen) {
-    auto it = Prototypes().find(FullPath(TemplateFile(key)));
+const SceneBuilder::Prototype* FreshFrom(const std::string& file, std::vector<const SceneBuilder::Prototype*>& seen) {
+    auto it = Prototypes().find(FullPath(file));
     if (it == Prototypes().end()) return nullptr;
     const SceneBuilder::Prototype& p = it->second;
     if (p.building || std::find(seen.begin(), seen.end(), &p) != seen.end()) return &p;
     seen.push_back(&p);
-    const ExpandedFile* kept = KeptExpansion(TemplateFile(key));
+    const ExpandedFile* kept = KeptExpansion(file);
     if (!kept || kept->serial != p.serial) return nullptr;
     for (const auto& [use, root] : p.uses) {
-        const SceneBuilder::Prototype* used = Fresh(use, seen);
+        // A template this engine made from that prototype is what a copy names, as it always was
+        // within one engine, however its file reads now.
+        if (auto made = TemplateCache().find(use); made != TemplateCache().end() && made->second.from == root) continue;
+        const SceneBuilder::Prototype* used = FreshFrom(TemplateFile(use), seen);
         if (!used || used->root != root) return nullptr;
     }
     return &p;
 }
 
-// Depth first, children in order, the two trees side by side: a copy and its original.
-template <class Visit>
-void WalkSideBySide(const GameObject& a, GameObject& b, Visit visit) {
-    visit(a, b);
-    const auto& ca = a.transform()->children();
-    const auto& cb = b.transform()->children();
-    for (size_t i = 0; i < ca.size() && i < cb.size(); ++i) WalkSideBySide(*ca[i]->gameObject, *cb[i]->gameObject, visit);
+// The prototype of the file when it still stands; what one load found to stand is not looked at again.
+const SceneBuilder::Prototype* Fresh(const std::string& file) {
+    auto it = Prototypes().find(FullPath(file));
+    if (it == Prototypes().end()) return nullptr;
+    std::vector<const void*>& known = Pass().fresh;
+    if (std::find(known.begin(), known.end(), &it->second) != known.end()) return &it->second;
+    std::vector<const SceneBuilder::Prototype*> seen;
+    const SceneBuilder::Prototype* p = FreshFrom(file, seen);
+    if (p) known.insert(known.end(), seen.begin(), seen.end());
+    return p;
+}
+
+// The child taken at each level from the object's root down to it.
+std::vector<uint32_t> PathFromRoot(const GameObject& obj) {
+    std::vector<uint32_t> path;
+    for (const Transform* t = obj.transform(); t->parent(); t = t->parent()) {
+        const auto& siblings = t->parent()->children();
+        path.push_back(static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+GameObject& At(GameObject& root, const std::vector<uint32_t>& path) {
+    Transform* t = root.transform();
+    for (const uint32_t child : path) t = t->children()[child];
+    return *t->gameObject;
+}
+
+// Turns what the build met into spots in the prototype's trees.
+void Settle(SceneBuilder::Prototype& p, const std::vector<GameObject*>& trees) {
+    const auto spotOf = [&](const GameObject& obj) {
+        SceneBuilder::Prototype::Spot spot;
+        const Transform* root = obj.transform()->root();
+        const auto tree = std::find_if(trees.begin(), trees.end(), [&](const GameObject* t) { return t->transform() == root; });
+        spot.tree = static_cast<uint32_t>(tree - trees.begin());
+        spot.path = PathFromRoot(obj);
+        return spot;
+    };
+    std::sort(p.holding.begin(), p.holding.end());
+    p.holding.erase(std::unique(p.holding.begin(), p.holding.end()), p.holding.end());
+    for (const Component* c : p.holding) {
+        SceneBuilder::Prototype::Spot spot = spotOf(*c->gameObject);
+        const auto& list = c->gameObject->Components();
+        const auto at = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == c; });
+        spot.component = static_cast<uint32_t>(at - list.begin());
+        p.holders.push_back(std::move(spot));
+    }
+    std::sort(p.named.begin(), p.named.end());
+    p.named.erase(std::unique(p.named.begin(), p.named.end()), p.named.end());
+    for (const GameObject* obj : p.named) p.targets.emplace_back(obj, spotOf(*obj));
+    p.holding = {};
+    p.named = {};
 }
 
 std::string StringOr(const Json& node, const char* key, std::string fallback) {
@@ -451,7 +524,7 @@ public:
             resolveError_.clear();
             try {
                 p.field->load(p.component->Type().downcast(p.component), *p.value, *this);
-                if (named_) prototype_->holders.push_back(p.component);
+                if (prototype_ && (named_ || !templateFile_)) prototype_->holding.push_back(p.component);
                 named_ = false;
             } catch (const FieldError& e) {
                 throw LoadError(p.objectPath + ": " + e.what() + (resolveError_.empty() ? "" : " (" + resolveError_ + ")"));
@@ -483,7 +556,9 @@ public:
             Transform* t = root_->transform()->Find(ref.substr(1));
             return t ? t->gameObject : nullptr;
         }
-        return scene_.FindPath(ref);
+        GameObject* found = scene_.FindPath(ref);
+        if (found && prototype_) prototype_->named.push_back(found);
+        return found;
     }
 
     GameObject* root() const { return root_; }
@@ -682,26 +757,106 @@ bool SceneBuilder::SceneExists(std::string_view name) {
     return fs::exists(fs::path(Root()) / "scenes" / (std::string(name) + ".json"));
 }
 
+bool SceneBuilder::CopiesFit(const Prototype& p) {
+    // A template it refers to that this engine made from another prototype (its file changed while
+    // the engine ran) is not what the prototype's references name: then it is built here, as it reads.
+    const auto& cache = TemplateCache();
+    return std::all_of(p.uses.begin(), p.uses.end(), [&](const auto& use) {
+        auto it = cache.find(use.first);
+        return it == cache.end() || it->second.from == use.second;
+    });
+}
+
+bool SceneBuilder::Wire(const Prototype& p, const std::vector<std::pair<const GameObject*, GameObject*>>& trees, std::string& why) {
+    // Each prototype object beside what stands for it here: the engine's templates (their root and
+    // its components, which is what a reference to a template names) and the copies of the objects a
+    // scene's paths name (one root may name another's).
+    std::vector<std::pair<const Object*, uint32_t>> originals;
+    std::vector<Object*> copies;
+    const auto add = [&](const GameObject& from, GameObject& to) {
+        originals.emplace_back(&from, static_cast<uint32_t>(copies.size()));
+        copies.push_back(&to);
+        const auto& theirs = from.Components();
+        const auto& ours = to.Components();
+        for (size_t i = 0; i < theirs.size() && i < ours.size(); ++i) {
+            originals.emplace_back(theirs[i].get(), static_cast<uint32_t>(copies.size()));
+            copies.push_back(ours[i].get());
+        }
+    };
+    for (const auto& [use, from] : p.uses) {
+        GameObject* here = Template(use, &why);
+        if (!here) {
+            why = "\"@" + use + "\": " + why;
+            return false;
+        }
+        add(*from, *here);
+    }
+    for (const auto& [target, spot] : p.targets) add(*target, At(*trees[spot.tree].second, spot.path));
+    std::sort(originals.begin(), originals.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+    const RemapTable table{originals, copies};
+    for (const Prototype::Spot& spot : p.holders) {
+        Component* c = At(*trees[spot.tree].second, spot.path).Components()[spot.component].get();
+        for (const FieldInfo& f : c->Type().fields)
+            if (f.remap) f.remap(c->Type().downcast(c), table);
+    }
+    return true;
+}
+
+void SceneBuilder::BuildSceneFile(const std::string& file, Scene& into, std::vector<GameObject*>& roots, Prototype* prototype) {
+    Builder b(into, file, false, prototype);
+    if (ExpandedFile* kept = KeptExpansion(file)) {
+        for (Expanded& node : kept->roots) roots.push_back(b.BuildKept(node, nullptr, kRootPath));
+        b.ResolvePending();
+        if (prototype) prototype->serial = kept->serial;
+        return;
+    }
+    const std::shared_ptr<const Json> parsed = ReadAssetFile(file);
+    const Json& doc = *parsed;
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        throw LoadError(file + ": a scene needs an \"objects\" list");
+    b.Reads(file);
+    std::vector<Expanded> expanded;
+    expanded.reserve(doc["objects"].size());
+    for (const Json& node : doc["objects"]) roots.push_back(b.BuildNode(node, nullptr, "/", expanded.emplace_back()));
+    b.ResolvePending();
+    ExpandedFile& made = ExpandedFiles()[FullPath(file)];
+    made = b.TakeExpansion(std::move(expanded));
+    if (prototype) prototype->serial = made.serial;
+}
+
 bool SceneBuilder::BuildScene(std::string_view name, Scene& into, std::vector<GameObject*>& roots, std::string& error) {
     const std::string file = "scenes/" + std::string(name) + ".json";
     LoadPassScope pass;
     try {
-        Builder b(into, file, false);
-        if (ExpandedFile* kept = KeptExpansion(file)) {
-            for (Expanded& node : kept->roots) roots.push_back(b.BuildKept(node, nullptr, kRootPath));
-            b.ResolvePending();
+        const Prototype* fresh = Fresh(file);
+        if (!fresh) {
+            Prototype& p = Prototypes()[FullPath(file)];
+            if (p.store) RetiredStores().push_back(std::move(p.store));
+            p = Prototype{};
+            p.store = std::make_unique<Scene>(std::string(name), false, true);
+            try {
+                BuildSceneFile(file, *p.store, p.roots, &p);
+            } catch (const LoadError&) {
+                RetiredStores().push_back(std::move(p.store));
+                Prototypes().erase(FullPath(file));
+                throw;
+            }
+            Settle(p, p.roots);
+            fresh = &p;
+        }
+        const Prototype& p = *fresh;
+        if (!CopiesFit(p)) {
+            BuildSceneFile(file, into, roots, nullptr);
             return true;
         }
-        const std::shared_ptr<const Json> parsed = ReadAssetFile(file);
-        const Json& doc = *parsed;
-        if (!doc.contains("objects") || !doc["objects"].is_array())
-            throw LoadError(file + ": a scene needs an \"objects\" list");
-        b.Reads(file);
-        std::vector<Expanded> expanded;
-        expanded.reserve(doc["objects"].size());
-        for (const Json& node : doc["objects"]) roots.push_back(b.BuildNode(node, nullptr, "/", expanded.emplace_back()));
-        b.ResolvePending();
-        ExpandedFiles()[(fs::path(Root()) / file).string()] = b.TakeExpansion(std::move(expanded));
+        std::vector<std::pair<const GameObject*, GameObject*>> trees;
+        for (const GameObject* root : p.roots) {
+            roots.push_back(TemplatePlan::CopyTree(*root, into, nullptr));
+            trees.emplace_back(root, roots.back());
+        }
+        std::string why;
+        if (!Wire(p, trees, why)) throw LoadError(file + ": " + why);
         return true;
     } catch (const LoadError& e) {
         error = e.what();
@@ -748,8 +903,7 @@ GameObject* SceneBuilder::BuildTemplate(const std::string& key, Scene& store, Pr
 GameObject* SceneBuilder::PrototypeOf(const std::string& key, std::string* error) {
     const std::string at = FullPath(TemplateFile(key));
     if (auto it = Prototypes().find(at); it != Prototypes().end() && it->second.building) return it->second.root;
-    std::vector<const Prototype*> seen;
-    if (const Prototype* p = Fresh(key, seen)) return p->root;
+    if (const Prototype* p = Fresh(TemplateFile(key))) return p->root;
     Prototype& p = Prototypes()[at];
     p = Prototype{};
     p.building = true;
@@ -762,7 +916,7 @@ GameObject* SceneBuilder::PrototypeOf(const std::string& key, std::string* error
         return nullptr;
     }
     p.building = false;
-    std::sort(p.holders.begin(), p.holders.end());
+    Settle(p, {p.root});
     return p.root;
 }
 
@@ -781,13 +935,7 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     if (!prototype) return nullptr;
     const Prototype& p = Prototypes()[FullPath(TemplateFile(key))];
     Scene& store = Engine::Get().TemplateScene();
-    // A template it refers to that this engine made from another prototype (its file changed while
-    // the engine ran) is not what the prototype's references name: then it is built here, as it reads.
-    const bool copied = std::all_of(p.uses.begin(), p.uses.end(), [&](const auto& use) {
-        auto it = cache.find(use.first);
-        return it == cache.end() || it->second.from == use.second;
-    });
-    if (!copied) {
+    if (!CopiesFit(p)) {
         try {
             return BuildTemplate(key, store, nullptr, [&](GameObject* root) { cache[key] = {root, nullptr}; });
         } catch (const LoadError& e) {
@@ -799,40 +947,13 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     }
     GameObject* root = TemplatePlan::CopyTree(*p.root, store, nullptr);
     cache[key] = {root, p.root};
-    // The prototypes it refers to, and their first components, stand for this engine's copies.
-    std::vector<std::pair<const Object*, uint32_t>> originals;
-    std::vector<Object*> copies;
-    for (const auto& [use, from] : p.uses) {
-        std::string why;
-        GameObject* here = Template(use, &why);
-        if (!here) {
-            cache.erase(key);
-            const std::string message = TemplateFile(key) + ": \"@" + use + "\": " + why;
-            if (error) *error = message;
-            else LogError(message);
-            return nullptr;
-        }
-        originals.emplace_back(from, static_cast<uint32_t>(copies.size()));
-        copies.push_back(here);
-        const auto& theirs = from->Components();
-        const auto& ours = here->Components();
-        for (size_t i = 0; i < theirs.size() && i < ours.size(); ++i) {
-            originals.emplace_back(theirs[i].get(), static_cast<uint32_t>(copies.size()));
-            copies.push_back(ours[i].get());
-        }
+    if (std::string why; !Wire(p, {{p.root, root}}, why)) {
+        cache.erase(key);
+        const std::string message = TemplateFile(key) + ": " + why;
+        if (error) *error = message;
+        else LogError(message);
+        return nullptr;
     }
-    std::sort(originals.begin(), originals.end(),
-              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
-    const RemapTable table{originals, copies};
-    WalkSideBySide(*p.root, *root, [&](const GameObject& original, GameObject& copy) {
-        const auto& theirs = original.Components();
-        for (size_t i = 0; i < theirs.size() && i < copy.Components().size(); ++i) {
-            if (!std::binary_search(p.holders.begin(), p.holders.end(), theirs[i].get())) continue;
-            Component* c = copy.Components()[i].get();
-            for (const FieldInfo& f : c->Type().fields)
-                if (f.remap) f.remap(c->Type().downcast(c), table);
-        }
-    });
     Engine::Get().RefreshActivity(*root);
     return root;
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FieldDecl.h"
@@ -35,6 +36,13 @@ private:
     // references resolve. Throws the load's error.
     static GameObject* BuildTemplate(const std::string& key, Scene& store, Prototype* prototype,
                                      const std::function<void(GameObject*)>& placed);
+    // Builds the scene from its files into the scene given. Throws the load's error.
+    static void BuildSceneFile(const std::string& file, Scene& into, std::vector<GameObject*>& roots, Prototype* prototype);
+    // Whether this engine's templates are those the prototype's references name.
+    static bool CopiesFit(const Prototype& p);
+    // Points the references of the copies (each beside its prototype tree) at this engine's objects;
+    // false with the message when a template it names cannot be had.
+    static bool Wire(const Prototype& p, const std::vector<std::pair<const GameObject*, GameObject*>>& trees, std::string& why);
 };
 
 namespace Resources {

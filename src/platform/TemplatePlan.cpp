@@ -19,6 +19,11 @@ std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>& Plans() {
     return plans;
 }
 
+std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>& LastingPlans() {
+    static auto& plans = *new std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>;
+    return plans;
+}
+
 // Depth first, children in order: the order in which a copy creates its objects.
 template <class Visit>
 void WalkTree(const GameObject& root, Visit visit) {
@@ -47,10 +52,12 @@ constexpr uint32_t ListPiece(uint32_t entries) { return Piece(entries * sizeof(v
 
 GameObject* TemplatePlan::CopyTree(const GameObject& original, Scene& into, Transform* parent) {
     // Only templates keep a plan: they live as long as the engine, so their addresses stay theirs.
-    const Scene& store = Engine::Get().TemplateScene();
-    if (original.scene() != &store) return TemplatePlan(original).Copy(into, parent);
-    auto& kept = Plans()[&original];
-    if (!kept || !kept->Holds(store)) kept.reset(new TemplatePlan(original));
+    // Trees of a lasting store live longer still, and so do their plans.
+    const Scene* store = &Engine::Get().TemplateScene();
+    if (original.scene() && original.scene()->lasting()) store = original.scene();
+    if (original.scene() != store) return TemplatePlan(original).Copy(into, parent);
+    auto& kept = (store->lasting() ? LastingPlans() : Plans())[&original];
+    if (!kept || !kept->Holds(*store)) kept.reset(new TemplatePlan(original));
     return kept->Copy(into, parent);
 }
 

@@ -45,8 +45,33 @@ struct World {
     void Step() {
         world->updateAabbs();
         world->computeOverlappingPairs();
+        if (reversed) Reverse();
         dispatcher->dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world->getDispatchInfo(), dispatcher.get());
     }
+    // Takes every pair out and puts it back in the opposite order with its algorithm and memo: the
+    // order of the pairs is the broadphase's own, and no pair's contacts may hang on it.
+    void Reverse() {
+        btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+        struct Kept {
+            btBroadphaseProxy *a, *b;
+            btCollisionAlgorithm* algorithm;
+            void* memo;
+        };
+        std::vector<Kept> kept;
+        const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i)
+            kept.push_back({pairs[i].m_pProxy0, pairs[i].m_pProxy1, pairs[i].m_algorithm, pairs[i].m_internalInfo1});
+        for (const Kept& k : kept) {
+            cache.findPair(k.a, k.b)->m_algorithm = nullptr;
+            cache.removeOverlappingPair(k.a, k.b, dispatcher.get());
+        }
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+            btBroadphasePair* pair = cache.addOverlappingPair(k->a, k->b);
+            pair->m_algorithm = k->algorithm;
+            pair->m_internalInfo1 = k->memo;
+        }
+    }
+    bool reversed = false;
     // Every manifold's points by the ids of its two objects, in the manifold's own order and bytes.
     std::map<std::pair<int, int>, std::vector<btManifoldPoint>> Contacts() const {
         std::map<std::pair<int, int>, std::vector<btManifoldPoint>> contacts;
@@ -70,10 +95,12 @@ bool SamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
 // Boxes and balls, triggers and solids, pushed about, turned and teleported in a crowd, with one pair
 // whose objects sleep and one object that ignores another, then mostly standing still: each step both
 // dispatchers leave every pair with the same contacts, bit for bit, kept as long and in the same order,
-// and both skip the same pairs.
+// and both skip the same pairs. So does ours when the pairs come to it in the opposite order each
+// step: a pair's contacts do not hang on the order of the pairs (the trigger callbacks go by key).
 TEST(PhysicsDispatcherTest, MakesBulletsOwnContactsForEveryPair) {
-    World bullet(false), ours(true);
-    World* worlds[] = {&bullet, &ours};
+    World bullet(false), ours(true), reversed(true);
+    reversed.reversed = true;
+    World* worlds[] = {&bullet, &ours, &reversed};
     Random::InitState(41);
     constexpr int kCount = 90;
     struct Body {
@@ -117,14 +144,18 @@ TEST(PhysicsDispatcherTest, MakesBulletsOwnContactsForEveryPair) {
             for (World* w : worlds) w->objects[static_cast<size_t>(i)]->setWorldTransform(b.pose);
         }
         for (World* w : worlds) w->Step();
-        const auto expected = bullet.Contacts(), got = ours.Contacts();
-        ASSERT_EQ(got.size(), expected.size()) << "step " << step;
-        for (const auto& [pair, points] : expected) {
-            SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(pair.first) + "-" + std::to_string(pair.second));
-            ASSERT_TRUE(got.contains(pair));
-            const auto& mine = got.at(pair);
-            ASSERT_EQ(mine.size(), points.size());
-            for (size_t k = 0; k < points.size(); ++k) EXPECT_TRUE(SamePoint(mine[k], points[k])) << "point " << k;
+        const auto expected = bullet.Contacts();
+        for (const World* w : {&ours, &reversed}) {
+            const auto got = w->Contacts();
+            ASSERT_EQ(got.size(), expected.size()) << "step " << step;
+            for (const auto& [pair, points] : expected) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(pair.first) + "-" +
+                             std::to_string(pair.second) + (w->reversed ? ", reversed" : ""));
+                ASSERT_TRUE(got.contains(pair));
+                const auto& mine = got.at(pair);
+                ASSERT_EQ(mine.size(), points.size());
+                for (size_t k = 0; k < points.size(); ++k) EXPECT_TRUE(SamePoint(mine[k], points[k])) << "point " << k;
+            }
         }
         EXPECT_FALSE(expected.contains({1, 2}));
         EXPECT_FALSE(expected.contains({5, 6}));

@@ -160,4 +160,38 @@ TEST_F(TemplateCopyTest, WithinAnEngineATemplateNamesTheTemplatesThatEngineHas) 
     EXPECT_EQ(GearOf(GearOf(Get("templates/Gun")).spawn.Get()).label, "shell");
 }
 
+// A scene loaded again is a copy of the same build: each load's references, across its roots too,
+// name that load's objects and the engine's templates.
+TEST_F(TemplateCopyTest, EachLoadOfASceneIsWiredToItsOwnObjectsAndTemplates) {
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Gear", "label": "a", "spawn": "@templates/Bullet", "partner": "/B/Seat",
+                                      "mount": "/B/Seat", "extras": ["/B", "./Inner", "@templates/Car"]}],
+         "children": [{"name": "Inner"}]},
+        {"name": "B", "children": [{"name": "Seat", "components": [{"type": "Gear", "label": "seat", "partner": "/A"}]}]}]})");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("load " + std::to_string(round));
+        if (round == 2) Engine::Reset();
+        ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+        GameObject* a = GameObject::Find("/A");
+        GameObject* seat = GameObject::Find("/B/Seat");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(seat, nullptr);
+        const Gear& gear = GearOf(a);
+        EXPECT_EQ(gear.label, "a");
+        EXPECT_EQ(gear.spawn.Get(), Get("templates/Bullet"));
+        EXPECT_EQ(gear.partner.Get(), &GearOf(seat));
+        EXPECT_EQ(gear.mount.Get(), seat->transform());
+        ASSERT_EQ(gear.extras.size(), 3u);
+        EXPECT_EQ(gear.extras[0].Get(), GameObject::Find("/B"));
+        EXPECT_EQ(gear.extras[1].Get(), GameObject::Find("/A/Inner"));
+        EXPECT_EQ(gear.extras[2].Get(), Get("templates/Car"));
+        EXPECT_EQ(GearOf(seat).partner.Get(), &GearOf(a));
+        // What this load's objects go through stays with them.
+        GearOf(a).label = "changed";
+        GearOf(a).extras.clear();
+        GearOf(seat).partner = nullptr;
+        seat->name = "Moved";
+    }
+}
+
 }  // namespace
