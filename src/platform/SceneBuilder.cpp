@@ -252,6 +252,13 @@ bool SafeTemplatePath(std::string_view path) {
 
 std::string TemplateFile(std::string_view path) { return std::string(path) + ".json"; }
 
+// A template that cannot be had: the message goes to the caller that takes it, else to the log.
+GameObject* Refused(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    else LogError(message);
+    return nullptr;
+}
+
 std::string FullPath(const std::string& relative) { return (fs::path(Root()) / relative).string(); }
 
 // The prototype still stands for its files and for the prototypes of what it refers to. `seen`
@@ -911,9 +918,7 @@ GameObject* SceneBuilder::PrototypeOf(const std::string& key, std::string* error
         BuildTemplate(key, PrototypeStore(), &p, [&](GameObject* root) { p.root = root; });
     } catch (const LoadError& e) {
         Prototypes().erase(at);
-        if (error) *error = e.what();
-        else LogError(e.what());
-        return nullptr;
+        return Refused(error, e.what());
     }
     p.building = false;
     Settle(p, {p.root});
@@ -925,10 +930,7 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
     auto& cache = TemplateCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second.root;
     if (!SafeTemplatePath(key)) {
-        const std::string message = "\"@" + key + "\": not a template path";
-        if (error) *error = message;
-        else LogError(message);
-        return nullptr;
+        return Refused(error, "\"@" + key + "\": not a template path");
     }
     LoadPassScope pass;
     const GameObject* prototype = PrototypeOf(key, error);
@@ -940,19 +942,14 @@ GameObject* SceneBuilder::Template(std::string_view path, std::string* error) {
             return BuildTemplate(key, store, nullptr, [&](GameObject* root) { cache[key] = {root, nullptr}; });
         } catch (const LoadError& e) {
             cache.erase(key);
-            if (error) *error = e.what();
-            else LogError(e.what());
-            return nullptr;
+            return Refused(error, e.what());
         }
     }
     GameObject* root = TemplatePlan::CopyTree(*p.root, store, nullptr);
     cache[key] = {root, p.root};
     if (std::string why; !Wire(p, {{p.root, root}}, why)) {
         cache.erase(key);
-        const std::string message = TemplateFile(key) + ": " + why;
-        if (error) *error = message;
-        else LogError(message);
-        return nullptr;
+        return Refused(error, TemplateFile(key) + ": " + why);
     }
     Engine::Get().RefreshActivity(*root);
     return root;
