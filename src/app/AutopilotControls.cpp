@@ -14,10 +14,8 @@ bool CallsAny(const Button& b, std::initializer_list<std::string_view> controls)
 
 // Depth first, as a player would come upon them; nullptr when none calls.
 Button* FindCaller(const GameObject& obj, std::initializer_list<std::string_view> controls) {
-    for (const auto& c : obj.Components())
-        if (Button* b = ComponentQuery::As<Button>(c.get()); b && CallsAny(*b, controls)) return b;
-    for (const Transform* child : obj.transform()->children())
-        if (Button* b = FindCaller(*child->gameObject, controls)) return b;
+    for (Button* b : obj.GetComponentsInChildren<Button>(true))
+        if (CallsAny(*b, controls)) return b;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Autopilot.h"
+#include "app/AutopilotControls.h"
 #include "ads/JAdsHandler.h"
 #include "economy/PrefKeys.h"
 #include "frontend/JFreeCredit.h"
@@ -67,10 +68,6 @@ Button* FreeCreditControl(const std::string& operation) {
     if (!page) return nullptr;
     Button* b = operation == "WatchYouTubeVideo" ? page->watchBtn.Get() : page->subscribeYT.Get();
     return Pressable(b) ? b : nullptr;
-}
-
-bool Calls(const Button& b, std::string_view method) {
-    return std::any_of(b.onClick.begin(), b.onClick.end(), [&](const PersistentCall& c) { return c.method == method; });
 }
 
 // A menu control the pointer reaches, not one under a page that covers it.
@@ -151,7 +148,7 @@ bool AutopilotFrontEnd::OpenFromMenu(ZelvoGameController& game, const char* cont
     // The free-credit page is the services root's, which the menu reaches through an offer button.
     Button* open = OfferControl(menu, control);
     for (Button* b : menu->GetComponentsInChildren<Button>(false))
-        if (!open && Pressable(b) && Calls(*b, control)) open = b;
+        if (!open && Pressable(b) && AutopilotControls::Calls(*b, control)) open = b;
     // Something over the menu (a promo page, a message) goes first; the autopilot closes it.
     if (!open || !Uncovered(*open)) return false;
     pilot_.Click(*open);

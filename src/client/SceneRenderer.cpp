@@ -338,7 +338,7 @@ bool SceneRenderer::WalkMerged(const Transform& t, const Matrix4x4& world, int s
     if (leaves < 2) return false;
     MergedMeshCache::Entry* entry = merged_.Finish();
     if (!entry) return false;
-    records_.push_back({world, nullptr, entry, &t, shadowRoot, layers});
+    records_.push_back({world, nullptr, entry, &t, shadowRoot, layers, MaxScale(world)});
     return true;
 }
 
@@ -364,7 +364,7 @@ void SceneRenderer::Cull(int cullingMask, const Matrix4x4& viewProjection, const
             }
         } else {
             AddFootprint(d);
-            if (!folded_[i]) AddMerged(far_[i] ? *far_[i] : *d.entry, d.world, planes, viewProjection, pixelsPerUnit);
+            if (!folded_[i]) AddMerged(far_[i] ? *far_[i] : *d.entry, d.world, d.scale, planes, viewProjection, pixelsPerUnit);
         }
     }
     for (const RootShadow& rs : roots_) {
@@ -390,8 +390,7 @@ void SceneRenderer::AddPlain(const MeshRenderer& r, const Matrix4x4& world, int 
     const Material& m = r.material;
     const bool transparent = m.color.a < 0.999f;
     const int mesh = MeshLibrary::IndexOf(r.mesh);
-    const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
-                                  glm::length(Vector3(world[2]))});
+    const float scale = MaxScale(world);
     // Blending follows the draw order, so only opaque instances move to the tops' draws.
     auto& buckets = !transparent && fromAbove_ && world[1].y > 0.966f * glm::length(Vector3(world[1])) ? fromAboveBuckets_ : buckets_;
     if (SphereVisible(planes, Vector3(world[3]), kMeshRadius[mesh] * scale))
@@ -435,7 +434,7 @@ void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjectio
         for (size_t i = begin; i < end; ++i) {
             const Record& d = records_[i];
             if (!d.entry || (d.layers & outside)) continue;
-            const float r = d.entry->radius * MaxScale(d.world);
+            const float r = d.entry->radius * d.scale;
             if (r > mainRadius) {
                 main = i;
                 mainRadius = r;
@@ -452,7 +451,7 @@ void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjectio
         for (size_t i = begin; i < end; ++i) {
             const Record& d = records_[i];
             if (i == main || !d.entry || (d.layers & outside)) continue;
-            if (d.entry->radius * MaxScale(d.world) > MergedMeshCache::kFoldShare * mainRadius) continue;
+            if (d.entry->radius * d.scale > MergedMeshCache::kFoldShare * mainRadius) continue;
             foldedGroups_.push_back({d.entry, toMain * d.world});
             foldedAt_.push_back(i);
         }
@@ -464,10 +463,10 @@ void SceneRenderer::FoldFarCars(uint32_t outside, const Matrix4x4& viewProjectio
     }
 }
 
-void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
+void SceneRenderer::AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, float scale, const std::array<Vector4, 6>& planes,
                               const Matrix4x4& viewProjection, float pixelsPerUnit) {
     const Vector3 centre{world * Vector4(entry.centre, 1)};
-    const float radius = entry.radius * MaxScale(world);
+    const float radius = entry.radius * scale;
     if (!SphereVisible(planes, centre, radius)) return;
     const float depth = std::max((viewProjection * Vector4(centre, 1)).w, 1e-4f);
     int level = MergedMeshCache::LevelFor(radius * pixelsPerUnit / depth);

@@ -83,7 +83,7 @@ private:
     void Cull(int cullingMask, const Matrix4x4& viewProjection, const std::array<Vector4, 6>& planes,
               float pixelsPerUnit);
     void AddPlain(const MeshRenderer& renderer, const Matrix4x4& world, int shadowRoot, const std::array<Vector4, 6>& planes);
-    void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, const std::array<Vector4, 6>& planes,
+    void AddMerged(MergedMeshCache::Entry& entry, const Matrix4x4& world, float scale, const std::array<Vector4, 6>& planes,
                    const Matrix4x4& viewProjection, float pixelsPerUnit);
     // Widens the root's shadow by a merged group's casters.
     void AddFootprint(Record& group);
@@ -129,6 +129,7 @@ private:
         const Transform* group;
         int shadowRoot;
         uint32_t layers;
+        float scale = 0;  // a merged group's largest axis length in world, which its radius grows by
         // A merged group's casters' reach in its root's axes, once this frame's first view needs it.
         float footX = -1, footZ = -1;
     };

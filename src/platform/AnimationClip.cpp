@@ -17,18 +17,13 @@ namespace {
 
 // The quaternions of angles sampled lately, for every shared memo: copies of a clip started on the
 // same frame pass through the same angles frame after frame (cars setting off into a skid).
-struct Turn {
-    Vector3 euler{0, 0, 0};
-    Quaternion rotation{1, 0, 0, 0};
-    bool set = false;
-};
-Turn turns[64];
+RotationMemo turns[64];
 
 Quaternion TurnOf(const Vector3& euler) {
     std::uint32_t bits[3];
     std::memcpy(bits, &euler, sizeof bits);
     const std::uint32_t mixed = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du;
-    Turn& turn = turns[mixed >> 26];
+    RotationMemo& turn = turns[mixed >> 26];
     if (!turn.set || !SameBits(turn.euler, euler)) turn = {euler, EulerToQuaternion(euler), true};
     return turn.rotation;
 }

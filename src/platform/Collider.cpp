@@ -37,13 +37,16 @@ void Collider::OnDisable() {
 
 // ---- volumes ------------------------------------------------------------------------------
 
+namespace {
+bool HoldsLocal(const Vector3& extents, Vector3 o) {
+    return std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z;
+}
+}  // namespace
+
 bool Collider::Volume::Contains(Vector3 point) const {
     switch (kind) {
         case Kind::None: return false;
-        case Kind::Box: {
-            const Vector3 local = glm::inverse(rotation) * (point - center);
-            return std::abs(local.x) < extents.x && std::abs(local.y) < extents.y && std::abs(local.z) < extents.z;
-        }
+        case Kind::Box: return HoldsLocal(extents, glm::inverse(rotation) * (point - center));
         case Kind::Sphere: {
             const Vector3 d = point - center;
             return glm::dot(d, d) < extents.x * extents.x;
@@ -85,10 +88,6 @@ bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance,
     n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
     normal = v.rotation * n;
     return true;
-}
-
-bool HoldsLocal(const Vector3& extents, Vector3 o) {
-    return std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z;
 }
 
 template <bool kFromOutside>

@@ -167,14 +167,13 @@ void FreeHandle(void* p) { SpareHandles().push_back(p); }
 
 Batch::Batch(std::size_t capacity) : outer_(open_) {
     if (capacity > 0) {
-        const std::size_t head = kRunHead;
         Slab* slab = nullptr;
-        void* raw = FromSlab(head + capacity, slab);
-        if (!raw) raw = std::aligned_alloc(kBlockAlign, AlignUp(head + capacity));
+        void* raw = FromSlab(kRunHead + capacity, slab);
+        if (!raw) raw = std::aligned_alloc(kBlockAlign, AlignUp(kRunHead + capacity));
         if (!raw) throw std::bad_alloc();
-        block_ = new (raw) Block{1, slab, AlignUp(head + capacity)};
-        used_ = head;
-        capacity_ = head + capacity;
+        block_ = new (raw) Block{1, slab, AlignUp(kRunHead + capacity)};
+        used_ = kRunHead;
+        capacity_ = kRunHead + capacity;
     }
     open_ = this;
 }
@@ -187,10 +186,9 @@ Run Batch::CarveRun(std::size_t bytes, std::size_t pieces) {
         block_->live += pieces;
         return {at, block_};
     }
-    const std::size_t head = kRunHead;
-    void* raw = std::aligned_alloc(kBlockAlign, AlignUp(head + bytes));
+    void* raw = std::aligned_alloc(kBlockAlign, AlignUp(kRunHead + bytes));
     if (!raw) throw std::bad_alloc();
-    return {static_cast<char*>(raw) + head, new (raw) Block{pieces, nullptr, head + bytes}};
+    return {static_cast<char*>(raw) + kRunHead, new (raw) Block{pieces, nullptr, kRunHead + bytes}};
 }
 
 Batch::~Batch() {

@@ -127,9 +127,13 @@ void PhysicsDispatcher::Near(btBroadphasePair& pair, const btDispatcherInfo& inf
     SetMemo(pair, revisions | state);
 }
 
-void PhysicsDispatcher::Keep(btCollisionAlgorithm& algorithm) {
+void PhysicsDispatcher::ManifoldsOf(btCollisionAlgorithm& algorithm) {
     manifolds_.resize(0);
     algorithm.getAllContactManifolds(manifolds_);
+}
+
+void PhysicsDispatcher::Keep(btCollisionAlgorithm& algorithm) {
+    ManifoldsOf(algorithm);
     kept_.clear();
     keptCounts_.clear();
     for (int m = 0; m < manifolds_.size(); ++m) {
@@ -140,8 +144,7 @@ void PhysicsDispatcher::Keep(btCollisionAlgorithm& algorithm) {
 }
 
 int PhysicsDispatcher::AgedOnly(btCollisionAlgorithm& algorithm) {
-    manifolds_.resize(0);
-    algorithm.getAllContactManifolds(manifolds_);
+    ManifoldsOf(algorithm);
     if (static_cast<size_t>(manifolds_.size()) != keptCounts_.size()) return -1;
     int aged = 0;
     size_t at = 0;
@@ -161,8 +164,7 @@ int PhysicsDispatcher::AgedOnly(btCollisionAlgorithm& algorithm) {
 
 void PhysicsDispatcher::Age(btCollisionAlgorithm& algorithm, int steps) {
     if (steps == 0) return;
-    manifolds_.resize(0);
-    algorithm.getAllContactManifolds(manifolds_);
+    ManifoldsOf(algorithm);
     for (int m = 0; m < manifolds_.size(); ++m)
         for (int k = 0; k < manifolds_[m]->getNumContacts(); ++k) manifolds_[m]->getContactPoint(k).m_lifeTime += steps;
 }

@@ -25,6 +25,8 @@ public:
 
 private:
     void Near(btBroadphasePair& pair, const btDispatcherInfo& info);
+    // The algorithm's manifolds into manifolds_.
+    void ManifoldsOf(btCollisionAlgorithm& algorithm);
     // The algorithm's contacts into kept_, one count per manifold into keptCounts_.
     void Keep(btCollisionAlgorithm& algorithm);
     // How many steps the kept contacts aged in the run since Keep (0 or 1), or -1 when the run

@@ -325,15 +325,14 @@ void PhysicsWorld::Sync(Collider& c, Inputs& in) {
         Probe& p = probes_[c.slot_];
         if (turned) {
             p.pose = Pose(v);
-            c.object_->setWorldTransform(p.pose);
             if (p.box) p.extent = PhysicsBroadphase::BoxExtent(p.boxHalf, p.pose.getBasis());
             p.reachEpoch = 0;
             p.reachHeightKnown = false;
         } else {
-            // Through the setter, which counts the object's revision: the dispatcher keeps still pairs by it.
             p.pose.setOrigin(ToBullet(v.center));
-            c.object_->setWorldTransform(p.pose);
         }
+        // Through the setter, which counts the object's revision: the dispatcher keeps still pairs by it.
+        c.object_->setWorldTransform(p.pose);
         std::fill(std::begin(p.touchEpoch), std::end(p.touchEpoch), 0);
         Follow(c, p);
         return;

@@ -14,13 +14,15 @@
 
 namespace {
 
-std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>& Plans() {
-    static std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>> plans;
+using PlanMap = std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>;
+
+PlanMap& Plans() {
+    static PlanMap plans;
     return plans;
 }
 
-std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>& LastingPlans() {
-    static auto& plans = *new std::unordered_map<const GameObject*, std::unique_ptr<TemplatePlan>>;
+PlanMap& LastingPlans() {
+    static auto& plans = *new PlanMap;
     return plans;
 }
 
@@ -46,7 +48,6 @@ constexpr uint32_t Piece(std::size_t size) {
 constexpr uint32_t kObjectPiece = Piece(sizeof(GameObject));
 constexpr uint32_t kTransformPiece = Piece(sizeof(Transform));
 constexpr uint32_t ListPiece(uint32_t entries) { return Piece(entries * sizeof(void*)); }
-
 
 }  // namespace
 
