@@ -205,7 +205,6 @@ private:
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
     std::vector<uint32_t> placed_;   // the items in cells
     std::vector<CellRange> ranges_;  // per placed item
-    std::vector<uint32_t> fill_;
     uint32_t query_ = 0;
 };
 
