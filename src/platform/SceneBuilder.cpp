@@ -72,6 +72,9 @@ struct LoadPass {
     struct Base {
         // Shared, as the nodes built from it may point into its children past the pass.
         std::shared_ptr<const Json> node;
+        // Set when `node` is the template's own file, read in place: its children are within that
+        // template without being marked so.
+        std::string unmarked;
         std::vector<std::string> extends;
         std::vector<std::string> files;
     };
@@ -409,14 +412,16 @@ constexpr int kMaxDepth = 64;
 // Marks a child that came from a template's own file: the templates it was written in.
 constexpr const char* kWithin = "\x01within";
 
+void MarkWithin(Json& child, const std::string& templatePath) {
+    if (!child.is_object()) return;
+    Json& within = child[kWithin];
+    if (!within.is_array()) within = Json::array();
+    within.push_back(templatePath);
+}
+
 void MarkChildrenWithin(Json& node, const std::string& templatePath) {
     if (!node.contains("children") || !node["children"].is_array()) return;
-    for (Json& child : node["children"]) {
-        if (!child.is_object()) continue;
-        Json& within = child[kWithin];
-        if (!within.is_array()) within = Json::array();
-        within.push_back(templatePath);
-    }
+    for (Json& child : node["children"]) MarkWithin(child, templatePath);
 }
 
 struct PendingField {
@@ -433,8 +438,10 @@ public:
     Builder(Scene& scene, std::string file, bool templateFile, Prototype* prototype = nullptr)
         : scene_(scene), file_(std::move(file)), templateFile_(templateFile), prototype_(prototype) {}
 
-    // Builds the node as written and notes into `kept` what it was merged into.
-    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0) {
+    // Builds the node as written and notes into `kept` what it was merged into; `alsoWithin` names a
+    // template whose own file holds the node without marking it.
+    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0,
+                          const std::string* alsoWithin = nullptr) {
         const bool fileRoot = templateFile_ && !parent;
         if (!raw.is_object())
             throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
@@ -446,6 +453,7 @@ public:
         if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
             for (const Json& t : *w)
                 if (t.is_string()) within_.push_back(t.get<std::string>());
+        if (alsoWithin) within_.push_back(*alsoWithin);
         // Only a node that extends a template is merged into a copy; the others are read in place.
         kept.node = &raw;
         Merged merged;
@@ -466,8 +474,9 @@ public:
         const std::string childBase = fileRoot ? "/" : path;
         if (merged.listed) {
             kept.children.reserve(merged.children.size());
-            for (const Json* child : merged.children)
-                BuildNode(*child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
+            for (const Merged::Child& child : merged.children)
+                BuildNode(*child.node, obj->transform(), childBase, kept.children.emplace_back(), depth + 1,
+                          child.unmarked ? &merged.unmarked : nullptr);
         } else if (node.contains("children")) {
             const Json& list = node["children"];
             if (!list.is_array()) throw LoadError(file_ + ": " + path + ": children: expected a list, got " + JsonTypeName(list));
@@ -669,9 +678,14 @@ private:
     // An extending node merged as its build needs it: the base's children are not copied but
     // built where the template's merged file holds them, unless the node merges into one of them.
     struct Merged {
+        struct Child {
+            const Json* node;
+            bool unmarked;  // one of the base's own, within `Merged::unmarked`
+        };
         Json node;            // without "children" while `listed`
         bool listed = false;  // the children are `children`, in the order a merge gives them
-        std::vector<const Json*> children;
+        std::vector<Child> children;
+        std::string unmarked;  // the template the base's own file is, when read in place
     };
     Merged ResolveTop(const Json& node, std::vector<std::string>& chain) {
         const std::string path = TemplateRef(node["extends"]);
@@ -682,7 +696,7 @@ private:
         const Json& from = *base.node;
         const auto kids = from.find("children");
         if (kids == from.end() || !kids->is_array()) {
-            m.node = MergeNodes(Json(from), node);
+            m.node = MergeNodes(Copy(base), node);
             return m;
         }
         m.node = Json::object();
@@ -690,7 +704,9 @@ private:
             if (it != kids) m.node[it.key()] = it.value();
         owned_.push_back(base.node);
         m.listed = true;
-        for (const Json& child : *kids) m.children.push_back(&child);
+        m.unmarked = base.unmarked;
+        const bool unmarked = !base.unmarked.empty();
+        for (const Json& child : *kids) m.children.push_back({&child, unmarked});
         // The children this node merges into, copied; null where a child stays as the base has it.
         std::vector<Json*> changed(m.children.size(), nullptr);
         std::vector<std::unique_ptr<Json>> copies;
@@ -712,15 +728,17 @@ private:
                 size_t at = m.children.size();
                 if (!name.empty())
                     for (size_t i = 0; i < m.children.size(); ++i)
-                        if (StringOr(*m.children[i], "name", "") == name) { at = i; break; }
+                        if (StringOr(*m.children[i].node, "name", "") == name) { at = i; break; }
                 if (at == m.children.size()) {
-                    m.children.push_back(&ochild);
+                    m.children.push_back({&ochild, false});
                     changed.push_back(nullptr);
                 } else if (changed[at]) {
                     *changed[at] = MergeNodes(std::move(*changed[at]), ochild);
                 } else {
-                    copies.push_back(std::make_unique<Json>(MergeNodes(Json(*m.children[at]), ochild)));
-                    m.children[at] = changed[at] = copies.back().get();
+                    Json copy(*m.children[at].node);
+                    if (m.children[at].unmarked) MarkWithin(copy, m.unmarked);
+                    copies.push_back(std::make_unique<Json>(MergeNodes(std::move(copy), ochild)));
+                    m.children[at] = {changed[at] = copies.back().get(), false};
                 }
             }
         }
@@ -739,7 +757,14 @@ private:
             Reads(f);
             if (files) files->push_back(f);
         }
-        return MergeNodes(Json(*base.node), node);
+        return MergeNodes(Copy(base), node);
+    }
+
+    // The base as merging it takes it: a file read in place gets its children marked.
+    static Json Copy(const LoadPass::Base& base) {
+        Json copy(*base.node);
+        if (!base.unmarked.empty()) MarkChildrenWithin(copy, base.unmarked);
+        return copy;
     }
 
     void RefuseLoop(const std::string& path, std::vector<std::string>& chain) const {
@@ -766,10 +791,15 @@ private:
         }
         if (!file->is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
         std::vector<std::string> files{TemplateFile(path)};
-        Json base = file->contains("extends") ? Resolve(*file, chain, &files) : *file;
-        MarkChildrenWithin(base, path);
+        std::shared_ptr<const Json> node = file;
+        if (file->contains("extends")) {
+            Json base = Resolve(*file, chain, &files);
+            MarkChildrenWithin(base, path);
+            node = std::make_shared<const Json>(std::move(base));
+        }
         LoadPass::Base& kept = pass.bases[path];
-        kept.node = std::make_shared<const Json>(std::move(base));
+        kept.node = std::move(node);
+        if (kept.node == file) kept.unmarked = path;
         kept.extends.assign(chain.begin() + static_cast<std::ptrdiff_t>(from), chain.end());
         kept.files = std::move(files);
         return kept;

@@ -210,8 +210,21 @@ TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
                 << root << ", load " << load;
         Engine::Reset();
     }
-    Write("scenes/Bad.json", R"({"objects": [{"name": "E", "extends": "@templates/Kit", "children": 5}]})");
-    EXPECT_EQ(LoadOutcome("Bad"), "scenes/Bad.json: /E: children: expected a list, got number");
+    // A template's own child still may not extend it, merged into or not.
+    Write("templates/Self.json", R"({"children": [{"name": "Again", "extends": "@templates/Self"}]})");
+    const struct {
+        const char* objects;
+        const char* expected;
+    } bad[] = {
+        {R"({"name": "E", "extends": "@templates/Kit", "children": 5})", "scenes/Bad.json: /E: children: expected a list, got number"},
+        {R"({"name": "E", "extends": "@templates/Self"})", "scenes/Bad.json: /E/Again: extends: \"@templates/Self\" would contain itself"},
+        {R"({"name": "E", "extends": "@templates/Self", "children": [{"name": "Again", "position": [1, 0, 0]}]})",
+         "scenes/Bad.json: /E/Again: extends: \"@templates/Self\" would contain itself"},
+    };
+    for (const auto& b : bad) {
+        Write("scenes/Bad.json", std::string(R"({"objects": [)") + b.objects + "]}");
+        EXPECT_EQ(LoadOutcome("Bad"), b.expected) << b.objects;
+    }
 }
 
 // Whatever changes on disk after a load, the next load gives what a first load of the files as they
