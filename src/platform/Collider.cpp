@@ -134,11 +134,14 @@ unsigned Collider::RayTarget::RaycastPairFromOutside(const Vector3 (&origins)[2]
     switch (volume.kind) {
         case Volume::Kind::Box: {
             // As RayFilter::Hits: most rays are ruled out by the x axis before the rest of the turn.
-            const Vector3 d = toLocal * unitDirection;
+            const float dx = RayTests::TurnedX(toLocal, unitDirection);
+            Vector3 d;
+            bool turned = false;
             for (int k = 0; k < 2; ++k) {
                 if (!(rays >> k & 1u)) continue;
                 const Vector3 rel = origins[k] - volume.center;
-                if (RayTests::MissedOnX(volume.extents, RayTests::TurnedX(toLocal, rel), d.x, maxDistance)) continue;
+                if (RayTests::MissedOnX(volume.extents, RayTests::TurnedX(toLocal, rel), dx, maxDistance)) continue;
+                if (!turned) d = toLocal * unitDirection, turned = true;
                 const Vector3 o = toLocal * rel;
                 if (!HoldsLocal(volume.extents, o) && BoxInto(volume, o, d, maxDistance, distance[k], normal[k]))
                     hit |= 1u << k;

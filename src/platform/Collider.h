@@ -118,12 +118,15 @@ inline unsigned Collider::RayFilter::Hits(const Vector3* origins, int count, Vec
         case Volume::Kind::Box: {
             // The same products as the target's own tests, so a miss here is a miss there. Most
             // candidates are a car's own box beside its feelers, missed on the first axis: the rest of
-            // the origin's turn is made only where that does not decide.
-            const Vector3 d = toLocal * unitDirection;
+            // the turns of the origin and the direction is made only where that does not decide.
+            const float dx = RayTests::TurnedX(toLocal, unitDirection);
+            Vector3 d;
+            bool turned = false;
             for (int k = 0; k < count; ++k) {
                 if (!(rays >> k & 1u)) continue;
                 const Vector3 rel = origins[k] - center;
-                if (RayTests::MissedOnX(extents, RayTests::TurnedX(toLocal, rel), d.x, maxDistance)) continue;
+                if (RayTests::MissedOnX(extents, RayTests::TurnedX(toLocal, rel), dx, maxDistance)) continue;
+                if (!turned) d = toLocal * unitDirection, turned = true;
                 const Vector3 o = toLocal * rel;
                 float enter;
                 int axis;
