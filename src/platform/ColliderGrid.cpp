@@ -26,9 +26,10 @@ void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {
         targets_[item] = Collider::RayTarget(v);
         reach_[item] = ReachOf(v);
         places_[item] = PlaceOf(v, reach_[item], boxes_[item]);
-        return;
+    } else {
+        places_[item] = Follow(targets_[item], reach_[item], v, boxes_[item]);
     }
-    places_[item] = Follow(targets_[item], reach_[item], v, boxes_[item]);
+    items_[item] = {Collider::RayFilter(targets_[item]), reach_[item] + Vector3(kGrow), false};
 }
 
 ColliderGrid::Place ColliderGrid::Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown) {
@@ -70,33 +71,14 @@ void ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
             return;
         }
         moved_.push_back({item, Place::None, {}});
+        // Its cells no longer show where it is: the queries meet it here instead.
+        items_[item].stale = true;
         // Most moves keep the turn and size of the last rebuild: what comes of those alone is taken over.
         movedTargets_.push_back(targets_[item]);
         movedReach_.push_back(reach_[item]);
         at = static_cast<uint32_t>(moved_.size());
     }
     moved_[at - 1].place = Follow(movedTargets_[at - 1], movedReach_[at - 1], volume, moved_[at - 1].box);
-}
-
-void ColliderGrid::Unplace() {
-    for (; unplaced_ < moved_.size(); ++unplaced_) {
-        const uint32_t item = moved_[unplaced_].item;
-        const Box& box = boxes_[item];
-        const Place place = places_[item];
-        if (place == Place::Loose) {
-            for (Entry& e : wide_)
-                if (e.item == item) e.dx = kStale;
-            continue;
-        }
-        if (place != Place::Cells) continue;
-        // The cells FillCells put it in.
-        const CellRange r = CellsOf(box);
-        for (int32_t z = r.z0; z <= r.z1; ++z) {
-            const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
-            for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k)
-                if (entries_[k].item == item) entries_[k].dx = kStale, entries_[k].x = -1;
-        }
-    }
 }
 
 void ColliderGrid::ForgetMarks() {
@@ -116,20 +98,15 @@ ColliderGrid::CellRange ColliderGrid::CellsOf(const Box& b) const {
     return {cells[0][0], cells[1][0], cells[0][1], cells[1][1]};
 }
 
-ColliderGrid::Entry ColliderGrid::EntryOf(uint32_t item) const {
-    return {Collider::RayFilter(targets_[item]), reach_[item] + Vector3(kGrow), item, 0, 0, 0};
-}
-
 void ColliderGrid::FillCells() {
     const size_t n = targets_.size();
     wide_.clear();
-    entries_.clear();
+    slots_.clear();
     seen_.assign(n, 0);
     query_ = 0;
     moved_.clear();
     movedTargets_.clear();
     movedReach_.clear();
-    unplaced_ = 0;
     refill_ = false;
     movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
@@ -146,7 +123,7 @@ void ColliderGrid::FillCells() {
         if (place == Place::None) continue;
         const uint32_t item = static_cast<uint32_t>(i);
         if (place == Place::Loose) {
-            wide_.push_back(EntryOf(item));
+            wide_.push_back(item);
             continue;
         }
         placed.push_back(item);
@@ -184,14 +161,11 @@ void ColliderGrid::FillCells() {
     };
     eachCell([&](size_t c, size_t, int32_t, int32_t) { ++start_[c + 1]; });
     for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
-    entries_.resize(start_[cells]);
+    slots_.resize(start_[cells]);
     std::vector<uint32_t>& fill = fill_;
     fill.assign(start_.begin(), start_.end() - 1);
     eachCell([&](size_t c, size_t i, int32_t dx, int32_t dz) {
-        const uint32_t k = fill[c]++;
-        Entry& e = entries_[k];
-        e = EntryOf(placed[i]);
-        e.x = static_cast<int16_t>(ranges_[i].x0 + dx);
-        e.dx = static_cast<uint8_t>(dx), e.dz = static_cast<uint8_t>(dz);
+        slots_[fill[c]++] = {placed[i], static_cast<int16_t>(ranges_[i].x0 + dx), static_cast<uint8_t>(dx),
+                             static_cast<uint8_t>(dz)};
     });
 }

@@ -15,7 +15,7 @@
 // that is not a number is never visited (no ray reaches it).
 // A box goes into the cell of its middle, and a query takes the cells of its ground widened by the
 // half size of the largest box (at most a cell): most boxes are a car's or smaller, so each is in one
-// cell, and its cell entry holds what a ray's test reads up to a miss.
+// cell, and its own line holds what a ray's test reads up to a miss.
 class ColliderGrid {
 public:
     struct Box {
@@ -32,6 +32,7 @@ public:
         constexpr size_t kAhead = 8;
         const size_t kept = std::min(count, targets_.size());
         targets_.resize(count);
+        items_.resize(count);
         reach_.resize(count);
         boxes_.resize(count);
         places_.resize(count);
@@ -67,21 +68,26 @@ public:
     void VisitBox(Vector3 min, Vector3 max, Visit visit);
 
 private:
-    // One cache line: a short ray's test of a box in its cell needs nothing else until it hits.
-    struct alignas(64) Entry {
+    // One cache line per item, by its number: a short ray's test of a box in its cell needs nothing
+    // else until it hits. The queries come mostly in the items' own order (a car casts its feelers in
+    // its turn), so the lines they read first follow one another.
+    struct alignas(64) Item {
         Collider::RayFilter filter;
         Vector3 reach;  // half sizes round filter.center of the grown box
+        // Moved since the cells were filled: the queries meet it through moved_ instead.
+        bool stale = false;
+    };
+    static_assert(sizeof(Item) == 64);
+    // An item's copy in a cell: its cell column, and how far its cell lies from the box's first cell
+    // along x and z (a placed box spans at most kWideCells + 1 cells a side; the grid at most
+    // 2 kFarOut / kCell): a query that meets the box in several cells reports it at the first of them.
+    struct Slot {
         uint32_t item;
-        // This copy's cell column, and how far its cell lies from the box's first cell along x and z
-        // (a placed box spans at most kWideCells + 1 cells a side; the grid at most 2 kFarOut / kCell):
-        // a query that meets the box in several cells reports it at the first of them. dx is kStale
-        // once the item moved.
         int16_t x;
         uint8_t dx, dz;
     };
-    static_assert(sizeof(Entry) == 64);
-    static constexpr uint8_t kStale = UINT8_MAX;
-    static Box BoxOf(const Entry& e) { return {e.filter.center - e.reach, e.filter.center + e.reach}; }
+    static_assert(sizeof(Slot) == 8);
+    static Box BoxOf(const Item& e) { return {e.filter.center - e.reach, e.filter.center + e.reach}; }
     struct CellRange {
         int32_t x0, z0, x1, z1;
     };
@@ -134,10 +140,9 @@ private:
     // The cells a placed box goes into: the cell of its middle, or, where it is wider than spread_,
     // those of the box shrunk by spread_ on each side.
     CellRange CellsOf(const Box& grown) const;
-    Entry EntryOf(uint32_t item) const;
-    // The item's volume from now on, and its place. Most volumes keep their turn and size from one
-    // rebuild to the next, and with them what is worked out from those alone (kept: the item had a
-    // volume before).
+    // The item's volume from now on, its place and its line. Most volumes keep their turn and size
+    // from one rebuild to the next, and with them what is worked out from those alone (kept: the item
+    // had a volume before).
     void Take(size_t item, const Collider::Volume& v, bool kept);
     // A target and its reach and grown box become those of v; the place it takes.
     static Place Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown);
@@ -152,14 +157,14 @@ private:
     }
     // The counter came round: every mark goes, so none is mistaken for this query's.
     void ForgetMarks();
-    // The moved items, each by its new box, before anything else, so the stale entries are passed over;
-    // `untested` where the query gives every box.
+    // The moved items, each by its new box, before anything else, so their stale copies in the cells
+    // are passed over; `untested` where the query gives every box.
     template <class Accept, class Visit>
     void VisitMoved(Accept& accept, bool untested, Visit& visit);
     template <class Accept, class Visit>
     void VisitCells(CellRange r, Accept& accept, Visit& visit);
     // The same cells without the marks: each item at its first cell in the range, and none that moved;
-    // accept(entry) gives the rays that may touch its volume, as bits.
+    // accept(item line) gives the rays that may touch its volume, as bits.
     template <class Accept, class Visit>
     void VisitCellsOnce(CellRange r, Accept& accept, Visit& visit);
     // Whether rays of this reach from these origins go the short way: less than a cell over the ground.
@@ -173,9 +178,6 @@ private:
     void VisitLoose(Visit& visit);
     template <class Accept, class Visit>
     void Report(size_t k, Accept& accept, Visit& visit);
-    // Marks the entries of the items moved since the last query stale: most frames move so many
-    // that the grid is built again before a query comes.
-    void Unplace();
 
     float cell_ = kCell;
     float inverseCell_ = 1 / kCell;
@@ -183,9 +185,10 @@ private:
     int32_t nx_ = 0, nz_ = 0;   // cells; none while nothing is placed
     float spread_ = 0;          // the largest placed box's half size over the ground, at most a cell
     float widen_ = kGrow;       // how far a query's ground is widened for its cells
-    std::vector<uint32_t> start_;  // per cell, into entries_; one more at the end
-    std::vector<Entry> entries_;
-    std::vector<Entry> wide_;
+    std::vector<uint32_t> start_;  // per cell, into slots_; one more at the end
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> wide_;  // the items every query is given
+    std::vector<Item> items_;     // per item, of targets_
     std::vector<Collider::RayTarget> targets_;  // per item, as of the rebuild
     std::vector<Vector3> reach_;                // per item, of targets_
     std::vector<Box> boxes_;                    // per item, of targets_, grown
@@ -195,7 +198,6 @@ private:
     std::vector<Moved> moved_;
     std::vector<Collider::RayTarget> movedTargets_;  // by place in moved_
     std::vector<Vector3> movedReach_;                // by place in moved_, of movedTargets_
-    size_t unplaced_ = 0;  // the first moved_ whose entries are not yet marked
     std::vector<uint32_t> movedAt_;  // per item, its place in moved_ plus one; 0 while unmoved
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
     std::vector<uint32_t> placed_;   // the items in cells
@@ -232,10 +234,10 @@ inline bool ColliderGrid::Slabs::Cross(const Box& b) const {
 
 template <class Accept, class Visit>
 void ColliderGrid::Report(size_t k, Accept& accept, Visit& visit) {
-    const Entry& e = entries_[k];
-    if (seen_[e.item] == query_ || !accept(BoxOf(e))) return;
-    seen_[e.item] = query_;
-    visit(e.item, targets_[e.item]);
+    const uint32_t item = slots_[k].item;
+    if (seen_[item] == query_ || !accept(BoxOf(items_[item]))) return;
+    seen_[item] = query_;
+    visit(item, targets_[item]);
 }
 
 template <class Accept, class Visit>
@@ -256,10 +258,12 @@ void ColliderGrid::VisitCellsOnce(CellRange r, Accept& accept, Visit& visit) {
         const size_t row = static_cast<size_t>(z) * nx;
         const bool firstRow = z == r.z0;
         for (uint32_t k = start_[row + r.x0], end = start_[row + r.x1 + 1]; k < end; ++k) {
-            const Entry& e = entries_[k];
+            const Slot& s = slots_[k];
             // Its first cell in the range: where it starts, or the range's first column or row.
-            if (!(e.dx == 0 || e.x == r.x0) || !(e.dz == 0 || firstRow)) continue;
-            if (const unsigned rays = accept(e)) visit(e.item, targets_[e.item], rays);
+            if (!(s.dx == 0 || s.x == r.x0) || !(s.dz == 0 || firstRow)) continue;
+            const Item& e = items_[s.item];
+            if (e.stale) continue;
+            if (const unsigned rays = accept(e)) visit(s.item, targets_[s.item], rays);
         }
     }
 }
@@ -277,7 +281,7 @@ bool ColliderGrid::Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) 
 template <int N, class Visit>
 void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Vector3 unitDirection, Visit& visit) {
     // The cells under the segments' boxes, and only the moved boxes that come near one. The moved ones
-    // go first, then the stale entries are passed over; each item is met once, no marks needed.
+    // go first, then the stale copies are passed over; each item is met once, no marks needed.
     Box ground[N];
     for (int k = 0; k < N; ++k)
         ground[k] = {glm::min(slabs[k].origin, ends[k]) - Vector3(kGrow), glm::max(slabs[k].origin, ends[k]) + Vector3(kGrow)};
@@ -296,7 +300,6 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
                     << k;
         return rays;
     };
-    if (unplaced_ < moved_.size()) Unplace();
     for (size_t i = 0; i < moved_.size(); ++i) {
         const Moved& m = moved_[i];
         if (m.place == Place::None) continue;
@@ -306,14 +309,14 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
         }
         if (const unsigned rays = touching(m.box)) visit(m.item, movedTargets_[i], rays);
     }
-    for (size_t i = 0; i < wide_.size(); ++i)
-        if (wide_[i].dx != kStale) visit(wide_[i].item, targets_[wide_[i].item], kAll);
+    for (const uint32_t item : wide_)
+        if (!items_[item].stale) visit(item, targets_[item], kAll);
     if (nx_ == 0) return;
     Vector3 origins[N];
     for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
     // A single ray is mostly a look down through the own car's box, which it hits: the target's own
     // test alone costs less there.
-    auto accept = [&](const Entry& e) {
+    auto accept = [&](const Item& e) {
         const unsigned rays = touching(BoxOf(e));
         if constexpr (N == 1) return rays;
         return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
@@ -335,10 +338,10 @@ void ColliderGrid::VisitMoved(Accept& accept, bool untested, Visit& visit) {
 
 template <class Visit>
 void ColliderGrid::VisitLoose(Visit& visit) {
-    for (const Entry& e : wide_) {
-        if (seen_[e.item] == query_) continue;
-        seen_[e.item] = query_;
-        visit(e.item, targets_[e.item]);
+    for (const uint32_t item : wide_) {
+        if (seen_[item] == query_) continue;
+        seen_[item] = query_;
+        visit(item, targets_[item]);
     }
 }
 

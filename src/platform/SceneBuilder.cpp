@@ -70,7 +70,8 @@ struct LoadPass {
     // (nearest first), so a later use still refuses a loop as merging it anew would, and the files
     // it was merged from.
     struct Base {
-        Json node;
+        // Shared, as the nodes built from it may point into its children past the pass.
+        std::shared_ptr<const Json> node;
         std::vector<std::string> extends;
         std::vector<std::string> files;
     };
@@ -169,8 +170,8 @@ struct ExpandedFile {
     // New for every expansion, so what was built from one knows whether it still stands.
     uint64_t serial = 0;
     std::vector<std::pair<std::string, std::shared_ptr<const Json>>> reads;
-    // Merged nodes and renamed roots the nodes point into.
-    std::vector<std::unique_ptr<const Json>> owned;
+    // Merged nodes, renamed roots and templates' merged files the nodes point into.
+    std::vector<std::shared_ptr<const Json>> owned;
     std::vector<Expanded> roots;
 };
 
@@ -375,19 +376,22 @@ void MergeChildren(Json& base, const Json& over) {
     }
 }
 
+// One key of an extending node into its base's copy.
+void MergeKey(Json& out, const std::string& key, const Json& value) {
+    const bool lists = value.is_array() && out.contains(key) && out[key].is_array();
+    if (key == "components" && lists) {
+        MergeComponents(out["components"], value);
+    } else if (key == "children" && lists) {
+        MergeChildren(out["children"], value);
+    } else {
+        out[key] = value;
+    }
+}
+
 Json MergeNodes(Json base, const Json& over) {
     Json out = std::move(base);
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        const bool lists = it.value().is_array() && out.contains(it.key()) && out[it.key()].is_array();
-        if (it.key() == "extends") continue;
-        if (it.key() == "components" && lists) {
-            MergeComponents(out["components"], it.value());
-        } else if (it.key() == "children" && lists) {
-            MergeChildren(out["children"], it.value());
-        } else {
-            out[it.key()] = it.value();
-        }
-    }
+    for (auto it = over.begin(); it != over.end(); ++it)
+        if (it.key() != "extends") MergeKey(out, it.key(), it.value());
     return out;
 }
 
@@ -444,9 +448,13 @@ public:
                 if (t.is_string()) within_.push_back(t.get<std::string>());
         // Only a node that extends a template is merged into a copy; the others are read in place.
         kept.node = &raw;
+        Merged merged;
         try {
             std::vector<std::string> chain;
-            if (raw.contains("extends")) kept.node = Keep(Resolve(raw, chain));
+            if (raw.contains("extends")) {
+                merged = ResolveTop(raw, chain);
+                kept.node = Keep(std::move(merged.node));
+            }
         } catch (const FieldError& e) {
             throw LoadError(early() + ": extends: " + e.what());
         }
@@ -455,10 +463,14 @@ public:
             throw LoadError(early() + ": name: expected a string, got " + JsonTypeName(node["name"]));
         std::string path;
         GameObject* obj = MakeObject(node, parent, parentPath, fileRoot, path);
-        if (node.contains("children")) {
+        const std::string childBase = fileRoot ? "/" : path;
+        if (merged.listed) {
+            kept.children.reserve(merged.children.size());
+            for (const Json* child : merged.children)
+                BuildNode(*child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
+        } else if (node.contains("children")) {
             const Json& list = node["children"];
             if (!list.is_array()) throw LoadError(file_ + ": " + path + ": children: expected a list, got " + JsonTypeName(list));
-            const std::string childBase = fileRoot ? "/" : path;
             kept.children.reserve(list.size());
             for (const Json& child : list)
                 BuildNode(child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
@@ -497,7 +509,7 @@ public:
 
     // A merged node or a renamed root, kept where the expansion's nodes may point.
     const Json* Keep(Json node) {
-        owned_.push_back(std::make_unique<const Json>(std::move(node)));
+        owned_.push_back(std::make_shared<const Json>(std::move(node)));
         return owned_.back().get();
     }
     void Reads(const std::string& relative) {
@@ -654,6 +666,68 @@ private:
         kept.learnt = true;
     }
 
+    // An extending node merged as its build needs it: the base's children are not copied but
+    // built where the template's merged file holds them, unless the node merges into one of them.
+    struct Merged {
+        Json node;            // without "children" while `listed`
+        bool listed = false;  // the children are `children`, in the order a merge gives them
+        std::vector<const Json*> children;
+    };
+    Merged ResolveTop(const Json& node, std::vector<std::string>& chain) {
+        const std::string path = TemplateRef(node["extends"]);
+        RefuseLoop(path, chain);
+        const LoadPass::Base& base = Base(path, chain);
+        for (const std::string& f : base.files) Reads(f);
+        Merged m;
+        const Json& from = *base.node;
+        const auto kids = from.find("children");
+        if (kids == from.end() || !kids->is_array()) {
+            m.node = MergeNodes(Json(from), node);
+            return m;
+        }
+        m.node = Json::object();
+        for (auto it = from.begin(); it != from.end(); ++it)
+            if (it != kids) m.node[it.key()] = it.value();
+        owned_.push_back(base.node);
+        m.listed = true;
+        for (const Json& child : *kids) m.children.push_back(&child);
+        // The children this node merges into, copied; null where a child stays as the base has it.
+        std::vector<Json*> changed(m.children.size(), nullptr);
+        std::vector<std::unique_ptr<Json>> copies;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (it.key() == "extends") continue;
+            if (it.key() != "children") {
+                MergeKey(m.node, it.key(), it.value());
+                continue;
+            }
+            if (!it.value().is_array()) {
+                // Not a list: it stands instead of the base's, for the build to refuse.
+                m.listed = false;
+                m.node["children"] = it.value();
+                continue;
+            }
+            // As MergeChildren: a named child merges into the first of that name, later ones added.
+            for (const Json& ochild : it.value()) {
+                const std::string name = StringOr(ochild, "name", "");
+                size_t at = m.children.size();
+                if (!name.empty())
+                    for (size_t i = 0; i < m.children.size(); ++i)
+                        if (StringOr(*m.children[i], "name", "") == name) { at = i; break; }
+                if (at == m.children.size()) {
+                    m.children.push_back(&ochild);
+                    changed.push_back(nullptr);
+                } else if (changed[at]) {
+                    *changed[at] = MergeNodes(std::move(*changed[at]), ochild);
+                } else {
+                    copies.push_back(std::make_unique<Json>(MergeNodes(Json(*m.children[at]), ochild)));
+                    m.children[at] = changed[at] = copies.back().get();
+                }
+            }
+        }
+        for (std::unique_ptr<Json>& copy : copies) owned_.push_back(std::move(copy));
+        return m;
+    }
+
     // The node with its "extends" chain merged in. A template that would contain a copy of itself
     // (through the chain, or a child written in its own file) expands without end: refused.
     // `files` gathers the template files merged in.
@@ -665,7 +739,7 @@ private:
             Reads(f);
             if (files) files->push_back(f);
         }
-        return MergeNodes(Json(base.node), node);
+        return MergeNodes(Json(*base.node), node);
     }
 
     void RefuseLoop(const std::string& path, std::vector<std::string>& chain) const {
@@ -695,7 +769,7 @@ private:
         Json base = file->contains("extends") ? Resolve(*file, chain, &files) : *file;
         MarkChildrenWithin(base, path);
         LoadPass::Base& kept = pass.bases[path];
-        kept.node = std::move(base);
+        kept.node = std::make_shared<const Json>(std::move(base));
         kept.extends.assign(chain.begin() + static_cast<std::ptrdiff_t>(from), chain.end());
         kept.files = std::move(files);
         return kept;
@@ -752,7 +826,7 @@ private:
     std::string resolveError_;
     // The files this build read and merged, and the merged copies its nodes stand in.
     std::vector<std::string> reads_;
-    std::vector<std::unique_ptr<const Json>> owned_;
+    std::vector<std::shared_ptr<const Json>> owned_;
 };
 
 std::string SceneBuilder::AssetsRoot() { return Root(); }

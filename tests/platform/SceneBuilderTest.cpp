@@ -172,6 +172,48 @@ TEST_F(SceneBuilderTest, LoadsOfOneSceneGiveObjectsOfTheirOwn) {
     }
 }
 
+// Extending a template gives the tree its merge writes out: children merged by name into the first
+// of that name (an added one included), unnamed or new ones added in order, grandchildren alike;
+// references into a base's children resolve; later loads, built from what the first one kept, agree.
+TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
+    Write("templates/Kit.json", R"({"components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat"}],
+        "children": [{"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [{"name": "Seat"}]},
+                     {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]})");
+    Write("templates/Van.json", R"({"extends": "@templates/Kit", "children": [{"name": "Light", "position": [2, 0, 0]}]})");
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "extends": "@templates/Kit"},
+        {"name": "B", "extends": "@templates/Kit", "children": [
+            {"name": "Body", "children": [{"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
+            {"name": "Light", "components": [{"type": "Part", "label": "lit"}]},
+            {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn"}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]}]},
+        {"name": "C", "extends": "@templates/Kit", "children": []},
+        {"name": "D", "extends": "@templates/Van", "children": [{"name": "Light", "active": false}]}]})");
+    const std::string body = R"({"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [{"name": "Seat"}]})";
+    const std::string kitPart = R"("components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat"}])";
+    Write("scenes/Flat.json", R"({"objects": [
+        {"name": "A", )" + kitPart + R"(, "children": [)" + body + R"(, {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]},
+        {"name": "B", )" + kitPart + R"(, "children": [
+            {"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [
+                {"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
+            {"name": "Light", "components": [{"type": "Part", "label": "lit"}]}, {"name": "Light", "position": [0, 1, 0]},
+            {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]}]},
+        {"name": "C", )" + kitPart + R"(, "children": [)" + body + R"(, {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]},
+        {"name": "D", )" + kitPart + R"(, "children": [)" + body + R"(,
+            {"name": "Light", "position": [2, 0, 0], "active": false}, {"name": "Light", "position": [0, 1, 0]}]}]})");
+    const std::string flat = LoadOutcome("Flat");
+    ASSERT_NE(flat.find("Horn"), std::string::npos) << flat;
+    for (int load = 0; load < 3; ++load) {
+        EXPECT_EQ(LoadOutcome("S"), flat) << "load " << load;
+        ASSERT_TRUE(Engine::Get().LoadSceneNow("S"));
+        for (const char* root : {"/A", "/B", "/D"})
+            EXPECT_EQ(GameObject::Find(root)->GetComponent<Part>()->chassis.Get(), GameObject::Find(root)->transform()->Find("Body/Seat"))
+                << root << ", load " << load;
+        Engine::Reset();
+    }
+    Write("scenes/Bad.json", R"({"objects": [{"name": "E", "extends": "@templates/Kit", "children": 5}]})");
+    EXPECT_EQ(LoadOutcome("Bad"), "scenes/Bad.json: /E: children: expected a list, got number");
+}
+
 // Whatever changes on disk after a load, the next load gives what a first load of the files as they
 // are now gives: the same trees or the same message.
 TEST_F(SceneBuilderTest, ALoadAfterAFileChangedMatchesAFirstLoad) {
