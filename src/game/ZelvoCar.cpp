@@ -107,6 +107,18 @@ float FloatAbove(double v) {
     return f < v ? std::nextafter(f, 2.0f) : f;
 }
 
+// Whether the object and everything below it is only drawn: transforms and mesh renderers, and
+// the one component that moves it.
+bool OnlyDrawn(const GameObject& g, const Component* mover) {
+    const TypeInfo& transform = TypeRegistry::Get<Transform>();
+    const TypeInfo& renderer = TypeRegistry::Get<MeshRenderer>();
+    for (const auto& c : g.Components())
+        if (c.get() != mover && &c->Type() != &transform && &c->Type() != &renderer) return false;
+    for (const Transform* child : g.transform()->children())
+        if (!OnlyDrawn(*child->gameObject, nullptr)) return false;
+    return true;
+}
+
 // A timer display: "Full" shows the fraction left, "Text" the seconds left; its animation keeps running.
 void ShowTimer(GameObject& display, float left, float total) {
     if (Transform* full = display.transform()->Find("Full"))
@@ -165,6 +177,7 @@ void ZelvoCar::Start() {
     if (gameController) CastGroundAhead();
     FindParts();
     if (base_) base_->LookAt(forwardPoint);
+    if (Application::isBatchMode && !IsPlayer()) LeaveBodyStill();
 
     if (!IsPlayer()) {
         chaseAngle = Random::Range(chaseAngleRange.x, chaseAngleRange.y);
@@ -316,6 +329,15 @@ void ZelvoCar::PoseParts(float rotateDirection) {
                 Vector3(0, Mathf::LerpAngle(wheel->localEulerAngles().y, driftAngle * rotateDirection, t * 10), 0));
         if (Transform* spin = WheelObject(index)) spin->Rotate(Vector3(t * speed * 20, 0, 0));
     }
+}
+
+void ZelvoCar::LeaveBodyStill() {
+    // A pursuer's body bob and skid tilt only show, like its lean and drift; a body carrying
+    // anything else (a gun's muzzle, a collider) keeps moving, as bullets leave from its pose.
+    Animator* animator = animator_.Get();
+    if (!animator || !OnlyDrawn(*animator->gameObject, animator)) return;
+    animator->SetEnabled(false);
+    animator_ = nullptr;
 }
 
 void ZelvoCar::DetectGround() {

@@ -129,6 +129,8 @@ private:
     void FindParts();
     // Lean, drift and wheel spin of the parts that show.
     void PoseParts(float rotateDirection);
+    // Headless, switches off the animator of a body that is only drawn.
+    void LeaveBodyStill();
     Transform* WheelObject(int i) const;
     static Camera* MainCamera();
     void CastGroundAhead();

@@ -136,14 +136,29 @@ void Engine::RunRender() { RunHooks(Phase::Render); }
 
 void Engine::RunStarts() {
     // Starts may create objects whose Start also runs before this frame's Update.
+    bool startedAny = false;
     for (size_t i = 0; i < startList_.size(); ++i) {
-        Component* c = startList_[i];
-        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!startList_[i].live) continue;
+        Component* c = startList_[i].c;
+        if (c->started_) continue;
         c->started_ = true;
+        startedAny = true;
         c->Start();
     }
-    std::erase_if(startList_, [](Component* c) { return !c || c->started_; });
-    for (size_t i = 0; i < startList_.size(); ++i) startList_[i]->listSlots_[0] = static_cast<uint32_t>(i);
+    if (!startedAny && listHoles_[0] == 0) return;
+    // Those still waiting (switched off) keep their places and are not read again: only the
+    // ones after the first gap move.
+    size_t kept = 0;
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        const Entry e = startList_[i];
+        if (!e.c || (e.live && e.c->started_)) continue;
+        if (kept != i) {
+            startList_[kept] = e;
+            e.c->listSlots_[0] = static_cast<uint32_t>(kept);
+        }
+        ++kept;
+    }
+    startList_.resize(kept);
     listHoles_[0] = 0;
 }
 
@@ -165,7 +180,7 @@ void Engine::RunFixedSteps() {
     Time::time = frameTime;
 }
 
-void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
+void Engine::Dispatch(List& list, void (Component::*fn)()) {
     // Components added during the loop wait for their Start next frame.
     const size_t n = list.size();
     // The components and their objects lie scattered over memory: ask for them ahead, a
@@ -179,25 +194,24 @@ void Engine::Dispatch(std::vector<Component*>& list, void (Component::*fn)()) {
         for (int line = 0; line < lines; ++line) __builtin_prefetch(static_cast<const char*>(p) + 64 * line);
     };
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            if (const Component* ahead = list[i + kAhead]) ask(ahead, kComponentLines);
-        if (i + kAhead / 2 < n)
-            if (const Component* soon = list[i + kAhead / 2]) {
-                ask(&soon->gameObject->transform_, 1);
-                ask(&soon->gameObject->activeInHierarchy_, 1);
+        if (i + kAhead < n && list[i + kAhead].live) ask(list[i + kAhead].c, kComponentLines);
+        if (i + kAhead / 2 < n && list[i + kAhead / 2].live) {
+            const Component* soon = list[i + kAhead / 2].c;
+            ask(&soon->gameObject->transform_, 1);
+            ask(&soon->gameObject->activeInHierarchy_, 1);
+        }
+        if (i + kAhead / 4 < n && list[i + kAhead / 4].live) {
+            const Component* near = list[i + kAhead / 4].c;
+            // A copy's pose and parent share a line; the second ask costs nothing then.
+            if (const Transform* t = near->gameObject->transform_) {
+                ask(&t->localPosition, 1);
+                ask(&t->localScale + 1, 1);
             }
-        if (i + kAhead / 4 < n)
-            if (const Component* near = list[i + kAhead / 4]) {
-                // A copy's pose and parent share a line; the second ask costs nothing then.
-                if (const Transform* t = near->gameObject->transform_) {
-                    ask(&t->localPosition, 1);
-                    ask(&t->localScale + 1, 1);
-                }
-                if (near->type_->prefetch) near->type_->prefetch(*near);
-            }
-        Component* c = list[i];
-        if (!c || (!c->started_ && (c->type_->callbacks & kCbStart))) continue;
-        if (!c->enabled_ || !c->gameObject->activeInHierarchy_) continue;
+            if (near->type_->prefetch) near->type_->prefetch(*near);
+        }
+        if (!list[i].live) continue;
+        Component* c = list[i].c;
+        if (!c->started_ && (c->type_->callbacks & kCbStart)) continue;
         (c->*fn)();
     }
 }
@@ -546,8 +560,8 @@ void Engine::Retire(Component& c) {
     // Its routines end at the next look once it is freed.
     if (c.ranRoutine_) lookAtEveryRoutine_ = true;
     if (!c.awoken_) return;
-    EachListOf(c, [&](std::vector<Component*>& list, int k) {
-        list[c.listSlots_[k]] = nullptr;
+    EachListOf(c, [&](List& list, int k) {
+        list[c.listSlots_[k]] = Entry{};
         ++listHoles_[k];
     });
     if (c.enableSent_) SendDisable(c);
@@ -605,26 +619,37 @@ void Engine::EachListOf(const Component& c, F f) {
 void Engine::Register(Component& c) {
     // Most parts of a copied tree (meshes, transforms) take part in no per-frame list.
     if (!(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus))) return;
-    EachListOf(c, [&](std::vector<Component*>& list, int k) {
+    const bool live = c.isActiveAndEnabled();
+    EachListOf(c, [&](List& list, int k) {
         c.listSlots_[k] = static_cast<uint32_t>(list.size());
-        list.push_back(&c);
+        list.push_back({&c, live});
     });
 }
 
+void Engine::NoteLive(const Component& c) {
+    if (!c.awoken_ || c.dead_ || !(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus)))
+        return;
+    const bool live = c.isActiveAndEnabled();
+    EachListOf(c, [&](List& list, int k) { list[c.listSlots_[k]].live = live; });
+}
+
 void Engine::CompactLists() {
-    std::vector<Component*>* lists[] = {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_};
+    List* lists[] = {&startList_, &fixedList_, &updateList_, &lateList_, &focusList_};
     for (int k = 0; k < 5; ++k) {
-        std::vector<Component*>& list = *lists[k];
+        List& list = *lists[k];
         if (listHoles_[k] * 4 <= list.size()) continue;
-        std::erase(list, nullptr);
-        for (size_t i = 0; i < list.size(); ++i) list[i]->listSlots_[k] = static_cast<uint32_t>(i);
+        std::erase_if(list, [](const Entry& e) { return !e.c; });
+        for (size_t i = 0; i < list.size(); ++i) list[i].c->listSlots_[k] = static_cast<uint32_t>(i);
         listHoles_[k] = 0;
     }
 }
 
 void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     const bool active = parentActive && obj.activeSelf_;
-    obj.activeInHierarchy_ = active;
+    if (obj.activeInHierarchy_ != active) {
+        obj.activeInHierarchy_ = active;
+        for (const auto& c : obj.components_) NoteLive(*c);
+    }
     // A callback that switches this object again hands the rest of the work to that nested call.
     const auto superseded = [&] { return obj.activeInHierarchy_ != active; };
     if (obj.scene_ && obj.scene_->live()) {
@@ -666,6 +691,7 @@ void Engine::RefreshActivity(GameObject& obj) {
 void Engine::SetComponentEnabled(Component& c, bool value) {
     if (c.enabled_ == value) return;
     c.enabled_ = value;
+    NoteLive(c);
     if (!c.awoken_ || c.dead_) return;
     if (value && c.gameObject->activeInHierarchy_ && !c.enableSent_) SendEnable(c);
     else if (!value && c.enableSent_) SendDisable(c);
@@ -736,8 +762,7 @@ bool Engine::IsInvoking(const Component& owner, std::string_view method) const {
 void Engine::SendFocus(bool focused) {
     const size_t n = focusList_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = focusList_[i];
-        if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+        if (focusList_[i].live) focusList_[i].c->OnApplicationFocus(focused);
     }
 }
 

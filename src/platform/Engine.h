@@ -108,7 +108,14 @@ private:
     void RunFixedSteps();
     void RunInput();
     void RunUpdate();
-    void Dispatch(std::vector<Component*>& list, void (Component::*fn)());
+    // One place of a per-frame list. `live` follows whether the component is enabled on an active
+    // object, kept up at every change of either: a turn skipped so reads nothing of the component.
+    struct Entry {
+        Component* c = nullptr;
+        bool live = false;
+    };
+    using List = std::vector<Entry>;
+    void Dispatch(List& list, void (Component::*fn)());
     void RunScheduled();
     void NoteScheduled(double due);
     void RunRoutines();
@@ -137,6 +144,8 @@ private:
     // Closes up a per-frame list once a quarter of it is holes, so the holes cost little.
     void CompactLists();
     void Register(Component& c);
+    // Brings the component's places in the lists in line with its activity, once it is in them.
+    void NoteLive(const Component& c);
     template <class F>
     void EachListOf(const Component& c, F f);
     void ActivateTree(GameObject& obj, bool parentActive);
@@ -145,7 +154,7 @@ private:
     void RunHooks(Phase phase);
 
     std::unique_ptr<Scene> active_, persistent_, templates_;
-    std::vector<Component*> startList_, fixedList_, updateList_, lateList_, focusList_;
+    List startList_, fixedList_, updateList_, lateList_, focusList_;
     std::vector<Invocation> invokes_;
     std::vector<RunningRoutine> routines_;  // in start order; ended ones stay as holes for a while
     std::vector<Sleeper> sleepers_[2];       // heaps by wake time: scaled time, real time

@@ -287,11 +287,15 @@ void PhysicsWorld::SyncTransforms() {
             for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(c + line);
         }
         if (scattered && i + kAhead < n) {
+            // The transform's pose and parent by their two ends (one line in a copy); the object's pose
+            // and revision, which a move writes.
             const Collider& c = *colliders_[i + kAhead];
-            __builtin_prefetch(c.ownTransform_);
-            __builtin_prefetch(reinterpret_cast<const char*>(c.ownTransform_) + 64);
-            __builtin_prefetch(c.object_.get());
-            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64);
+            __builtin_prefetch(&c.ownTransform_->localPosition);
+            __builtin_prefetch(&c.ownTransform_->localScale + 1);
+            __builtin_prefetch(c.object_.get(), 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64, 1);
+            __builtin_prefetch(PhysicsDispatcher::RevisionOf(*c.object_), 1);
+            __builtin_prefetch(probes_[i + kAhead].proxy);
         }
         Collider& c = *colliders_[i];
         Inputs& in = inputs_[i];

@@ -72,6 +72,9 @@ struct LoadPass {
     struct Base {
         // Shared, as the nodes built from it may point into its children past the pass.
         std::shared_ptr<const Json> node;
+        // Set when `node` is the template's own file, read in place: its children are within that
+        // template without being marked so.
+        std::string unmarked;
         std::vector<std::string> extends;
         std::vector<std::string> files;
     };
@@ -156,6 +159,7 @@ struct Expanded {
         std::vector<std::pair<const FieldInfo*, const Json*>> fields;
     };
     const Json* node = nullptr;  // its own fields and components; children come from below
+    const Json* components = nullptr;  // when not the node's: a base's, left as it is
     std::vector<Expanded> children;
     // Looked up by the first build from the kept node, for the builds after it.
     bool learnt = false;
@@ -409,14 +413,16 @@ constexpr int kMaxDepth = 64;
 // Marks a child that came from a template's own file: the templates it was written in.
 constexpr const char* kWithin = "\x01within";
 
+void MarkWithin(Json& child, const std::string& templatePath) {
+    if (!child.is_object()) return;
+    Json& within = child[kWithin];
+    if (!within.is_array()) within = Json::array();
+    within.push_back(templatePath);
+}
+
 void MarkChildrenWithin(Json& node, const std::string& templatePath) {
     if (!node.contains("children") || !node["children"].is_array()) return;
-    for (Json& child : node["children"]) {
-        if (!child.is_object()) continue;
-        Json& within = child[kWithin];
-        if (!within.is_array()) within = Json::array();
-        within.push_back(templatePath);
-    }
+    for (Json& child : node["children"]) MarkWithin(child, templatePath);
 }
 
 struct PendingField {
@@ -429,23 +435,32 @@ struct PendingField {
 }  // namespace
 
 class SceneBuilder::Builder : public LoadContext {
+    // A node merged as its build needs it: the base's children are not copied but built where they
+    // stand, each with the children of the extending nodes that merge into it; nor are the base's
+    // components while no extending node names components.
+    struct Merged {
+        struct Child {
+            const Json* node;
+            bool unmarked;                   // one of the base's own, within `Merged::unmarked`
+            std::vector<const Json*> overs;  // merged into it, in order
+        };
+        Json node;            // without "children" while `listed`, without "components" while `components`
+        const Json* components = nullptr;  // the base's, when no extending node names components
+        bool listed = false;  // the children are `children`, in the order a merge gives them
+        std::vector<Child> children;
+        std::string unmarked;  // the template the base's own file is, when read in place
+    };
+
 public:
     Builder(Scene& scene, std::string file, bool templateFile, Prototype* prototype = nullptr)
         : scene_(scene), file_(std::move(file)), templateFile_(templateFile), prototype_(prototype) {}
 
-    // Builds the node as written and notes into `kept` what it was merged into.
-    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0) {
-        const bool fileRoot = templateFile_ && !parent;
-        if (!raw.is_object())
-            throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
-        // Only for messages about the node as written.
-        const auto early = [&] { return file_ + ": " + PathOf(StringOr(raw, "name", "GameObject"), parentPath, fileRoot); };
-        if (depth > kMaxDepth) throw LoadError(early() + ": children nest deeper than " + std::to_string(kMaxDepth));
-        // Within the templates its file came from, for itself and its whole subtree.
-        const size_t within = within_.size();
-        if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
-            for (const Json& t : *w)
-                if (t.is_string()) within_.push_back(t.get<std::string>());
+    // Builds the node as written and notes into `kept` what it was merged into; `alsoWithin` names a
+    // template whose own file holds the node without marking it.
+    GameObject* BuildNode(const Json& raw, Transform* parent, const std::string& parentPath, Expanded& kept, int depth = 0,
+                          const std::string* alsoWithin = nullptr) {
+        const size_t within = Enter(raw, parent, parentPath, depth);
+        if (alsoWithin) within_.push_back(*alsoWithin);
         // Only a node that extends a template is merged into a copy; the others are read in place.
         kept.node = &raw;
         Merged merged;
@@ -454,20 +469,72 @@ public:
             if (raw.contains("extends")) {
                 merged = ResolveTop(raw, chain);
                 kept.node = Keep(std::move(merged.node));
+                kept.components = merged.components;
             }
         } catch (const FieldError& e) {
-            throw LoadError(early() + ": extends: " + e.what());
+            throw LoadError(Early(raw, parent, parentPath) + ": extends: " + e.what());
         }
+        GameObject* obj = BuildMerged(raw, merged, parent, parentPath, kept, depth);
+        within_.resize(within);
+        return obj;
+    }
+
+    // A child of a merge: as it stands, or with the children of the extending node that merge into it.
+    GameObject* BuildChild(const Merged::Child& child, const std::string& unmarked, Transform* parent,
+                           const std::string& parentPath, Expanded& kept, int depth) {
+        const std::string* alsoWithin = child.unmarked ? &unmarked : nullptr;
+        if (child.overs.empty()) return BuildNode(*child.node, parent, parentPath, kept, depth, alsoWithin);
+        if (child.node->contains("extends")) {
+            // It is merged with its own template when built: that takes the whole merge as written.
+            Json copy(*child.node);
+            if (alsoWithin) MarkWithin(copy, *alsoWithin);
+            for (const Json* over : child.overs) copy = MergeNodes(std::move(copy), *over);
+            return BuildNode(*Keep(std::move(copy)), parent, parentPath, kept, depth);
+        }
+        Merged merged = Shallow(*child.node, std::any_of(child.overs.begin(), child.overs.end(),
+                                                         [](const Json* over) { return over->contains("components"); }));
+        if (alsoWithin) MarkWithin(merged.node, *alsoWithin);
+        for (const Json* over : child.overs) MergeInto(merged, *over);
+        kept.node = Keep(std::move(merged.node));
+        kept.components = merged.components;
+        const size_t within = Enter(*kept.node, parent, parentPath, depth);
+        GameObject* obj = BuildMerged(*kept.node, merged, parent, parentPath, kept, depth);
+        within_.resize(within);
+        return obj;
+    }
+
+    // Checks a node before its build and enters the templates it is within; what to leave after.
+    size_t Enter(const Json& raw, Transform* parent, const std::string& parentPath, int depth) {
+        if (!raw.is_object())
+            throw LoadError(file_ + ": " + parentPath + ": an object must be a JSON object, got " + JsonTypeName(raw));
+        if (depth > kMaxDepth) throw LoadError(Early(raw, parent, parentPath) + ": children nest deeper than " + std::to_string(kMaxDepth));
+        // Within the templates its file came from, for itself and its whole subtree.
+        const size_t within = within_.size();
+        if (auto w = raw.find(kWithin); w != raw.end() && w->is_array())
+            for (const Json& t : *w)
+                if (t.is_string()) within_.push_back(t.get<std::string>());
+        return within;
+    }
+
+    // Where a message about the node as written points.
+    std::string Early(const Json& raw, Transform* parent, const std::string& parentPath) const {
+        return file_ + ": " + PathOf(StringOr(raw, "name", "GameObject"), parentPath, templateFile_ && !parent);
+    }
+
+    // The object of a node as `kept` holds it, with its children.
+    GameObject* BuildMerged(const Json& raw, const Merged& merged, Transform* parent, const std::string& parentPath,
+                            Expanded& kept, int depth) {
+        const bool fileRoot = templateFile_ && !parent;
         const Json& node = *kept.node;
         if (node.contains("name") && !node["name"].is_string())
-            throw LoadError(early() + ": name: expected a string, got " + JsonTypeName(node["name"]));
+            throw LoadError(Early(raw, parent, parentPath) + ": name: expected a string, got " + JsonTypeName(node["name"]));
         std::string path;
-        GameObject* obj = MakeObject(node, parent, parentPath, fileRoot, path);
+        GameObject* obj = MakeObject(node, kept.components, parent, parentPath, fileRoot, path);
         const std::string childBase = fileRoot ? "/" : path;
         if (merged.listed) {
             kept.children.reserve(merged.children.size());
-            for (const Json* child : merged.children)
-                BuildNode(*child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
+            for (const Merged::Child& child : merged.children)
+                BuildChild(child, merged.unmarked, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
         } else if (node.contains("children")) {
             const Json& list = node["children"];
             if (!list.is_array()) throw LoadError(file_ + ": " + path + ": children: expected a list, got " + JsonTypeName(list));
@@ -475,7 +542,6 @@ public:
             for (const Json& child : list)
                 BuildNode(child, obj->transform(), childBase, kept.children.emplace_back(), depth + 1);
         }
-        within_.resize(within);
         return obj;
     }
 
@@ -588,7 +654,8 @@ private:
     }
 
     // The object of a merged node with its own fields and components; `path` is where it stands.
-    GameObject* MakeObject(const Json& node, Transform* parent, const std::string& parentPath, bool fileRoot, std::string& path) {
+    GameObject* MakeObject(const Json& node, const Json* components, Transform* parent, const std::string& parentPath,
+                           bool fileRoot, std::string& path) {
         const std::string name = node.value("name", "GameObject");
         path = PathOf(name, parentPath, fileRoot);
         const std::string where = file_ + ": " + path;
@@ -596,10 +663,10 @@ private:
         if (!root_) root_ = obj;
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!Structural(it.key())) SetOwn(*obj, it.key(), it.value(), where);
-        if (node.contains("components")) {
-            const Json& list = node["components"];
-            if (!list.is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(list));
-            for (const Json& cj : list) BuildComponent(*obj, cj, where);
+        if (!components && node.contains("components")) components = &node["components"];
+        if (components) {
+            if (!components->is_array()) throw LoadError(where + ": components: expected a list, got " + JsonTypeName(*components));
+            for (const Json& cj : *components) BuildComponent(*obj, cj, where);
         }
         return obj;
     }
@@ -655,8 +722,9 @@ private:
         kept.where = file_ + ": " + kept.path;
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!Structural(it.key())) kept.own.emplace_back(&it.key(), &it.value());
-        if (auto list = node.find("components"); list != node.end())
-            for (const Json& cj : *list) {
+        const auto list = node.find("components");
+        if (const Json* components = kept.components ? kept.components : list != node.end() ? &*list : nullptr)
+            for (const Json& cj : *components) {
                 Expanded::Part& part = kept.parts.emplace_back();
                 part.type = TypeRegistry::Find(cj["type"].get<std::string>());
                 for (auto it = cj.begin(); it != cj.end(); ++it)
@@ -666,37 +734,28 @@ private:
         kept.learnt = true;
     }
 
-    // An extending node merged as its build needs it: the base's children are not copied but
-    // built where the template's merged file holds them, unless the node merges into one of them.
-    struct Merged {
-        Json node;            // without "children" while `listed`
-        bool listed = false;  // the children are `children`, in the order a merge gives them
-        std::vector<const Json*> children;
-    };
-    Merged ResolveTop(const Json& node, std::vector<std::string>& chain) {
-        const std::string path = TemplateRef(node["extends"]);
-        RefuseLoop(path, chain);
-        const LoadPass::Base& base = Base(path, chain);
-        for (const std::string& f : base.files) Reads(f);
+    // The base's own keys, copied but for its list of children and (unless `ownComponents`) its components.
+    static Merged Shallow(const Json& from, bool ownComponents) {
         Merged m;
-        const Json& from = *base.node;
         const auto kids = from.find("children");
-        if (kids == from.end() || !kids->is_array()) {
-            m.node = MergeNodes(Json(from), node);
-            return m;
-        }
+        m.listed = kids != from.end() && kids->is_array();
         m.node = Json::object();
-        for (auto it = from.begin(); it != from.end(); ++it)
-            if (it != kids) m.node[it.key()] = it.value();
-        owned_.push_back(base.node);
-        m.listed = true;
-        for (const Json& child : *kids) m.children.push_back(&child);
-        // The children this node merges into, copied; null where a child stays as the base has it.
-        std::vector<Json*> changed(m.children.size(), nullptr);
-        std::vector<std::unique_ptr<Json>> copies;
-        for (auto it = node.begin(); it != node.end(); ++it) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (m.listed && it == kids) continue;
+            if (!ownComponents && it.key() == "components") m.components = &*it;
+            else m.node[it.key()] = it.value();
+        }
+        if (m.listed)
+            for (const Json& child : *kids) m.children.push_back({&child, false, {}});
+        return m;
+    }
+
+    // One extending node into a merge, as MergeNodes would: a named child merges into the first
+    // child of that name, the others are added.
+    static void MergeInto(Merged& m, const Json& over) {
+        for (auto it = over.begin(); it != over.end(); ++it) {
             if (it.key() == "extends") continue;
-            if (it.key() != "children") {
+            if (it.key() != "children" || !m.listed) {
                 MergeKey(m.node, it.key(), it.value());
                 continue;
             }
@@ -706,25 +765,29 @@ private:
                 m.node["children"] = it.value();
                 continue;
             }
-            // As MergeChildren: a named child merges into the first of that name, later ones added.
             for (const Json& ochild : it.value()) {
                 const std::string name = StringOr(ochild, "name", "");
                 size_t at = m.children.size();
                 if (!name.empty())
                     for (size_t i = 0; i < m.children.size(); ++i)
-                        if (StringOr(*m.children[i], "name", "") == name) { at = i; break; }
-                if (at == m.children.size()) {
-                    m.children.push_back(&ochild);
-                    changed.push_back(nullptr);
-                } else if (changed[at]) {
-                    *changed[at] = MergeNodes(std::move(*changed[at]), ochild);
-                } else {
-                    copies.push_back(std::make_unique<Json>(MergeNodes(Json(*m.children[at]), ochild)));
-                    m.children[at] = changed[at] = copies.back().get();
-                }
+                        if (StringOr(*m.children[i].node, "name", "") == name) { at = i; break; }
+                if (at == m.children.size()) m.children.push_back({&ochild, false, {}});
+                else m.children[at].overs.push_back(&ochild);
             }
         }
-        for (std::unique_ptr<Json>& copy : copies) owned_.push_back(std::move(copy));
+    }
+
+    Merged ResolveTop(const Json& node, std::vector<std::string>& chain) {
+        const std::string path = TemplateRef(node["extends"]);
+        RefuseLoop(path, chain);
+        const LoadPass::Base& base = Base(path, chain);
+        for (const std::string& f : base.files) Reads(f);
+        Merged m = Shallow(*base.node, node.contains("components"));
+        owned_.push_back(base.node);
+        m.unmarked = base.unmarked;
+        if (!m.unmarked.empty())
+            for (Merged::Child& child : m.children) child.unmarked = true;
+        MergeInto(m, node);
         return m;
     }
 
@@ -739,7 +802,14 @@ private:
             Reads(f);
             if (files) files->push_back(f);
         }
-        return MergeNodes(Json(*base.node), node);
+        return MergeNodes(Copy(base), node);
+    }
+
+    // The base as merging it takes it: a file read in place gets its children marked.
+    static Json Copy(const LoadPass::Base& base) {
+        Json copy(*base.node);
+        if (!base.unmarked.empty()) MarkChildrenWithin(copy, base.unmarked);
+        return copy;
     }
 
     void RefuseLoop(const std::string& path, std::vector<std::string>& chain) const {
@@ -766,10 +836,15 @@ private:
         }
         if (!file->is_object()) throw FieldError(TemplateFile(path) + ": a template must be a JSON object");
         std::vector<std::string> files{TemplateFile(path)};
-        Json base = file->contains("extends") ? Resolve(*file, chain, &files) : *file;
-        MarkChildrenWithin(base, path);
+        std::shared_ptr<const Json> node = file;
+        if (file->contains("extends")) {
+            Json base = Resolve(*file, chain, &files);
+            MarkChildrenWithin(base, path);
+            node = std::make_shared<const Json>(std::move(base));
+        }
         LoadPass::Base& kept = pass.bases[path];
-        kept.node = std::make_shared<const Json>(std::move(base));
+        kept.node = std::move(node);
+        if (kept.node == file) kept.unmarked = path;
         kept.extends.assign(chain.begin() + static_cast<std::ptrdiff_t>(from), chain.end());
         kept.files = std::move(files);
         return kept;

@@ -152,6 +152,32 @@ TEST_F(CarTest, AnimatorPlaysMoveWhileStraightAndSkidWhileTurning) {
     EXPECT_EQ(animator->currentState(), "Move");
 }
 
+// Headless, a pursuer's body bob and skid tilt are left out when its body is only drawn; drawn,
+// for the player, or with a gun on the body, the body moves as its clip says.
+TEST_F(CarTest, HeadlessPursuersBodiesStayStillWhenOnlyDrawn) {
+    struct Case { const char* name; bool headless; bool player; bool moves; };
+    for (const Case& c : {Case{"cars/PoliceCar", true, false, false}, Case{"cars/PoliceCar", false, false, true},
+                          Case{"cars/PlayerCar", true, true, true}, Case{"cars/PlayerCar", true, false, false},
+                          Case{"cars/GunCar", true, false, true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.headless ? " headless" : " drawn") + (c.player ? ", player" : ""));
+        Application::isBatchMode = c.headless;
+        GameObject* car = Instantiate(Resources::Load(c.name), Vector3(0), Quaternion(1, 0, 0, 0));
+        auto* zc = car->GetComponent<ZelvoCar>();
+        if (c.player) controller->playerObject = zc;
+        auto* animator = car->GetComponentInChildren<Animator>();
+        ASSERT_NE(animator, nullptr);
+        Transform* body = animator->transform();
+        const Vector3 rest = body->localPosition;
+        Step(10);
+        EXPECT_EQ(animator->enabled(), c.moves);
+        if (c.moves) EXPECT_GT(body->localPosition.y - rest.y, 0.001f) << "the body bobs";
+        else EXPECT_EQ(body->localPosition, rest);
+        Destroy(car);
+        Step(1);
+    }
+    Application::isBatchMode = false;
+}
+
 TEST_F(CarTest, CarsDriveForwardOnlyOnceTheRunHasStarted) {
     controller->gameStarted = false;
     ZelvoCar* car = MakeCar("ShopCar", Vector3(0), 90, true);

@@ -58,6 +58,24 @@ public:
     }
 };
 ZELVO_COMPONENT(Holder);
+
+// Counts its frame calls; `onUpdate` runs in its Update turn. A copy counts its own.
+class Counter : public Component {
+public:
+    Counter() = default;
+    Counter(const Counter& other) : Component(other) {}
+    int starts = 0, fixed = 0, updates = 0, lates = 0, focus = 0;
+    std::function<void()> onUpdate;
+    void Start() override { ++starts; }
+    void FixedUpdate() override { ++fixed; }
+    void Update() override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { ++lates; }
+    void OnApplicationFocus(bool) override { ++focus; }
+};
+ZELVO_COMPONENT(Counter);
 }  // namespace
 
 class FrameTest : public EngineTest {
@@ -92,6 +110,97 @@ TEST_F(FrameTest, InactiveObjectsAndDisabledComponentsGetNoCalls) {
     t->SetEnabled(false);
     Step(5);
     EXPECT_EQ(t->ticks, 1);
+}
+
+// Every way a component's activity changes between frames, each followed by a frame (one fixed
+// step) and a focus change: exactly those enabled on an active object get their calls, a Start
+// before the first of them.
+TEST_F(FrameTest, FrameCallsFollowEveryChangeOfActivity) {
+    GameObject* parent = Make("Parent");
+    GameObject* child = Make("Child", parent->transform());
+    GameObject* aside = Make("Aside");
+    GameObject* off = Make("Off");
+    off->SetActive(false);
+    parent->AddComponent<Counter>();
+    auto* a = child->AddComponent<Counter>();
+    auto* b = child->AddComponent<Counter>();
+    auto* late = child->AddComponent<Counter>();
+    late->SetEnabled(false);
+    aside->AddComponent<Counter>();
+    GameObject* copy = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"all made, one switched off", [] {}},
+        {"one switched off", [&] { a->SetEnabled(false); }},
+        {"the parent switched off", [&] { parent->SetActive(false); }},
+        {"one switched on under the inactive parent", [&] { a->SetEnabled(true); }},
+        {"the parent back on", [&] { parent->SetActive(true); }},
+        {"the child off and on again", [&] { child->SetActive(false); child->SetActive(true); }},
+        {"one that never started switched on", [&] { late->SetEnabled(true); }},
+        {"it goes off again", [&] { late->SetEnabled(false); }},
+        {"one added to an active object", [&] { aside->AddComponent<Counter>(); }},
+        {"one added to an inactive object", [&] { off->AddComponent<Counter>(); }},
+        {"moved under the inactive object", [&] { child->transform()->SetParent(off->transform()); }},
+        {"the inactive object switched on", [&] { off->SetActive(true); }},
+        {"moved back", [&] { child->transform()->SetParent(parent->transform()); }},
+        {"a copy of the tree", [&] { copy = Instantiate(parent); }},
+        {"one destroyed", [&] { Destroy(b); }},
+        {"the copy switched off", [&] { copy->SetActive(false); }},
+        {"the copy destroyed", [&] { Destroy(copy); }},
+    };
+    for (const auto& [what, act] : steps) {
+        act();
+        std::vector<Counter*> all;
+        for (Scene* scene : Engine::Get().LiveScenes())
+            for (const auto& obj : scene->Objects())
+                for (const auto& comp : obj->Components())
+                    if (auto* c = dynamic_cast<Counter*>(comp.get()); c && !c->IsDestroyPending() && !obj->IsDestroyPending())
+                        all.push_back(c);
+        struct Seen { int starts, fixed, updates, lates, focus; bool live; };
+        std::vector<Seen> before;
+        for (Counter* c : all) before.push_back({c->starts, c->fixed, c->updates, c->lates, c->focus, c->isActiveAndEnabled()});
+        Step(1, Time::fixedDeltaTime);
+        Engine::Get().SendFocus(true);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Seen& s = before[i];
+            const Counter* c = all[i];
+            const int call = s.live ? 1 : 0;
+            EXPECT_EQ(c->updates - s.updates, call) << what << ", counter " << i;
+            EXPECT_EQ(c->lates - s.lates, call) << what << ", counter " << i;
+            EXPECT_EQ(c->fixed - s.fixed, call) << what << ", counter " << i;
+            EXPECT_EQ(c->focus - s.focus, call) << what << ", counter " << i;
+            EXPECT_EQ(c->starts, c->updates > 0 ? 1 : 0) << what << ", counter " << i;
+        }
+    }
+}
+
+// Changes made during the Update pass: a component switched off before its turn gets none, one
+// switched on after its turn waits for the next frame, and one that never started waits for its Start.
+TEST_F(FrameTest, ChangesDuringTheUpdatePassHoldFromTheNextTurn) {
+    struct Case { const char* what; bool targetFirst; bool targetOn; bool startedBefore; int updates; };
+    for (const Case& k : {Case{"a later one switched off", false, false, true, 0},
+                          Case{"a later one's object switched off", false, false, true, 0},
+                          Case{"an earlier one switched on", true, true, true, 0},
+                          Case{"a later one switched on", false, true, true, 1},
+                          Case{"a later one that never started switched on", false, true, false, 0}}) {
+        Engine::Reset();
+        auto* early = Make("First")->AddComponent<Counter>();
+        auto* later = Make("Second")->AddComponent<Counter>();
+        Counter* target = k.targetFirst ? early : later;
+        Counter* switcher = k.targetFirst ? later : early;
+        const bool byObject = std::string_view(k.what).find("object") != std::string_view::npos;
+        if (k.startedBefore) Step(1);
+        if (k.targetOn) target->SetEnabled(false);
+        const int before = target->updates;
+        switcher->onUpdate = [&] {
+            if (byObject) target->gameObject->SetActive(k.targetOn);
+            else target->SetEnabled(k.targetOn);
+            switcher->onUpdate = nullptr;
+        };
+        Step(1);
+        EXPECT_EQ(target->updates - before, k.updates) << k.what;
+        Step(1);
+        EXPECT_EQ(target->updates - before, k.updates + (k.targetOn ? 1 : 0)) << k.what << ", next frame";
+    }
 }
 
 TEST_F(FrameTest, FixedStepsFollowScaledTime) {

@@ -173,33 +173,39 @@ TEST_F(SceneBuilderTest, LoadsOfOneSceneGiveObjectsOfTheirOwn) {
 }
 
 // Extending a template gives the tree its merge writes out: children merged by name into the first
-// of that name (an added one included), unnamed or new ones added in order, grandchildren alike;
-// references into a base's children resolve; later loads, built from what the first one kept, agree.
+// of that name (an added one included, one merged into twice, one extending a template of its own),
+// unnamed or new ones added in order, grandchildren alike, components merged by type; references
+// into a base's children resolve; later loads, built from what the first one kept, agree.
 TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
     Write("templates/Kit.json", R"({"components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat"}],
         "children": [{"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [{"name": "Seat"}]},
-                     {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]})");
+                     {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}, {"name": "Spare", "extends": "@templates/Wheel"}]})");
+    Write("templates/Wheel.json", R"({"components": [{"type": "Part", "label": "wheel"}], "children": [{"name": "Rim"}]})");
     Write("templates/Van.json", R"({"extends": "@templates/Kit", "children": [{"name": "Light", "position": [2, 0, 0]}]})");
     Write("scenes/S.json", R"({"objects": [
         {"name": "A", "extends": "@templates/Kit"},
         {"name": "B", "extends": "@templates/Kit", "children": [
             {"name": "Body", "children": [{"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
-            {"name": "Light", "components": [{"type": "Part", "label": "lit"}]},
-            {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn"}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]}]},
-        {"name": "C", "extends": "@templates/Kit", "children": []},
+            {"name": "Light", "components": [{"type": "Part", "label": "lit"}]}, {"name": "Spare", "position": [0, 0, 3]},
+            {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn"}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]},
+            {"name": "Light", "layer": "Ground", "children": [{"name": "Bulb"}]}]},
+        {"name": "C", "extends": "@templates/Kit", "components": [{"type": "Part", "count": 4}], "children": []},
         {"name": "D", "extends": "@templates/Van", "children": [{"name": "Light", "active": false}]}]})");
     const std::string body = R"({"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [{"name": "Seat"}]})";
     const std::string kitPart = R"("components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat"}])";
+    const std::string rest = R"({"name": "Light", "position": [0, 1, 0]}, {"name": "Spare", "extends": "@templates/Wheel"})";
     Write("scenes/Flat.json", R"({"objects": [
-        {"name": "A", )" + kitPart + R"(, "children": [)" + body + R"(, {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]},
+        {"name": "A", )" + kitPart + R"(, "children": [)" + body + R"(, {"name": "Light"}, )" + rest + R"(]},
         {"name": "B", )" + kitPart + R"(, "children": [
             {"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [
                 {"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
-            {"name": "Light", "components": [{"type": "Part", "label": "lit"}]}, {"name": "Light", "position": [0, 1, 0]},
+            {"name": "Light", "layer": "Ground", "components": [{"type": "Part", "label": "lit"}], "children": [{"name": "Bulb"}]},
+            {"name": "Light", "position": [0, 1, 0]}, {"name": "Spare", "extends": "@templates/Wheel", "position": [0, 0, 3]},
             {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]}]},
-        {"name": "C", )" + kitPart + R"(, "children": [)" + body + R"(, {"name": "Light"}, {"name": "Light", "position": [0, 1, 0]}]},
+        {"name": "C", "components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat", "count": 4}], "children": [)" + body +
+                        R"(, {"name": "Light"}, )" + rest + R"(]},
         {"name": "D", )" + kitPart + R"(, "children": [)" + body + R"(,
-            {"name": "Light", "position": [2, 0, 0], "active": false}, {"name": "Light", "position": [0, 1, 0]}]}]})");
+            {"name": "Light", "position": [2, 0, 0], "active": false}, )" + rest + R"(]}]})");
     const std::string flat = LoadOutcome("Flat");
     ASSERT_NE(flat.find("Horn"), std::string::npos) << flat;
     for (int load = 0; load < 3; ++load) {
@@ -210,8 +216,21 @@ TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
                 << root << ", load " << load;
         Engine::Reset();
     }
-    Write("scenes/Bad.json", R"({"objects": [{"name": "E", "extends": "@templates/Kit", "children": 5}]})");
-    EXPECT_EQ(LoadOutcome("Bad"), "scenes/Bad.json: /E: children: expected a list, got number");
+    // A template's own child still may not extend it, merged into or not.
+    Write("templates/Self.json", R"({"children": [{"name": "Again", "extends": "@templates/Self"}]})");
+    const struct {
+        const char* objects;
+        const char* expected;
+    } bad[] = {
+        {R"({"name": "E", "extends": "@templates/Kit", "children": 5})", "scenes/Bad.json: /E: children: expected a list, got number"},
+        {R"({"name": "E", "extends": "@templates/Self"})", "scenes/Bad.json: /E/Again: extends: \"@templates/Self\" would contain itself"},
+        {R"({"name": "E", "extends": "@templates/Self", "children": [{"name": "Again", "position": [1, 0, 0]}]})",
+         "scenes/Bad.json: /E/Again: extends: \"@templates/Self\" would contain itself"},
+    };
+    for (const auto& b : bad) {
+        Write("scenes/Bad.json", std::string(R"({"objects": [)") + b.objects + "]}");
+        EXPECT_EQ(LoadOutcome("Bad"), b.expected) << b.objects;
+    }
 }
 
 // Whatever changes on disk after a load, the next load gives what a first load of the files as they
