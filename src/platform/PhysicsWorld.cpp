@@ -717,7 +717,9 @@ unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 directio
         return (Raycast(origins[0], direction, maxDistance, layerMask, &hits[0]) ? 1u : 0u) |
                (Raycast(origins[1], direction, maxDistance, layerMask, &hits[1]) ? 2u : 0u);
     const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
-    for (size_t p = 0; p < planes_.size(); ++p) test(*planes_[p], planeTargets[p], 3u);
+    // Feelers run level: a plane they do not come down onto is passed here, as its test would.
+    for (size_t p = 0; p < planes_.size(); ++p)
+        if (!(glm::dot(unit, planeTargets[p].up) >= 0)) test(*planes_[p], planeTargets[p], 3u);
     unsigned found = 0;
     for (int k = 0; k < 2; ++k) {
         if (!nearest[k].collider) continue;
