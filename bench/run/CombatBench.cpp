@@ -94,4 +94,4 @@ static void BM_CombatFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = seconds * 1e6 / frames;
     state.counters["us_per_pair"] = seconds * 1e6 / frames / pairs;
 }
-BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond)->Apply(FramesFromEnvironment);

@@ -80,4 +80,4 @@ static void BM_PursuitFrame(benchmark::State& state) {
     state.counters["us_per_frame"] = seconds * 1e6 / frames;
     state.counters["us_per_car"] = seconds * 1e6 / frames / count;
 }
-BENCHMARK(BM_PursuitFrame)->ArgName("cars")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PursuitFrame)->ArgName("cars")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply(FramesFromEnvironment);

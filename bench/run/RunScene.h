@@ -1,4 +1,8 @@
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "game/ZelvoCar.h"
@@ -47,4 +51,10 @@ inline ZelvoCar* StartBenchRun(uint64_t seed, Vector3 at) {
     player->gameObject->tag = "Player";
     controller->playerObject = player;
     return player;
+}
+
+// ZELVO_BENCH_FRAMES=N runs a bench for exactly N frames, so instruction counts of two builds cover
+// the same frames.
+inline void FramesFromEnvironment(benchmark::internal::Benchmark* b) {
+    if (const char* frames = std::getenv("ZELVO_BENCH_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
 }

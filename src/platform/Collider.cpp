@@ -38,9 +38,9 @@ void Collider::OnDisable() {
 // ---- volumes ------------------------------------------------------------------------------
 
 namespace {
-bool HoldsLocal(const Vector3& extents, Vector3 o) {
-    return std::abs(o.x) < extents.x && std::abs(o.y) < extents.y && std::abs(o.z) < extents.z;
-}
+using RayTests::BoxEnter;
+using RayTests::HoldsLocal;
+using RayTests::SphereEnter;
 }  // namespace
 
 bool Collider::Volume::Contains(Vector3 point) const {
@@ -57,52 +57,12 @@ bool Collider::Volume::Contains(Vector3 point) const {
 }
 
 namespace {
-// A box's slab test in its own frame: o the origin there, d the direction; axis the face entered.
-bool BoxEnter(const Vector3& extents, Vector3 o, Vector3 d, float maxDistance, float& enterAt, int& enterAxis) {
-    float enter = -INFINITY, leave = INFINITY;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-            if (std::abs(o[i]) > extents[i]) return false;
-            continue;
-        }
-        float t1 = (-extents[i] - o[i]) / d[i];
-        float t2 = (extents[i] - o[i]) / d[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > enter) { enter = t1; axis = i; }
-        leave = std::min(leave, t2);
-        // Neither is ever NaN and the axes left only narrow them: a miss now stays one.
-        if (enter > leave || leave < 0 || enter > maxDistance) return false;
-    }
-    // A ray starting inside enters behind its origin.
-    if (axis < 0 || enter > leave || enter < 0 || enter > maxDistance) return false;
-    enterAt = enter;
-    enterAxis = axis;
-    return true;
-}
-
 bool BoxInto(const Collider::Volume& v, Vector3 o, Vector3 d, float maxDistance, float& distance, Vector3& normal) {
     int axis;
     if (!BoxEnter(v.extents, o, d, maxDistance, distance, axis)) return false;
     Vector3 n(0);
     n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
     normal = v.rotation * n;
-    return true;
-}
-
-template <bool kFromOutside>
-bool SphereEnter(const Vector3& center, float r, Vector3 origin, Vector3 unitDirection, float maxDistance, float& distance) {
-    const Vector3 oc = origin - center;
-    const float b = glm::dot(oc, unitDirection);
-    const float along = glm::dot(oc, oc);
-    if (kFromOutside && along < r * r) return false;
-    const float c = along - r * r;
-    if (c > 0 && b > 0) return false;
-    const float disc = b * b - c;
-    if (disc < 0) return false;
-    const float t = -b - std::sqrt(disc);
-    if (t < 0 || t > maxDistance) return false;
-    distance = t;
     return true;
 }
 
@@ -173,10 +133,16 @@ unsigned Collider::RayTarget::RaycastPairFromOutside(const Vector3 (&origins)[2]
     unsigned hit = 0;
     switch (volume.kind) {
         case Volume::Kind::Box: {
-            const Vector3 d = toLocal * unitDirection;
+            // As RayFilter::Hits: most rays are ruled out by the x axis before the rest of the turn.
+            const float dx = RayTests::TurnedX(toLocal, unitDirection);
+            Vector3 d;
+            bool turned = false;
             for (int k = 0; k < 2; ++k) {
                 if (!(rays >> k & 1u)) continue;
-                const Vector3 o = toLocal * (origins[k] - volume.center);
+                const Vector3 rel = origins[k] - volume.center;
+                if (RayTests::MissedOnX(volume.extents, RayTests::TurnedX(toLocal, rel), dx, maxDistance)) continue;
+                if (!turned) d = toLocal * unitDirection, turned = true;
+                const Vector3 o = toLocal * rel;
                 if (!HoldsLocal(volume.extents, o) && BoxInto(volume, o, d, maxDistance, distance[k], normal[k]))
                     hit |= 1u << k;
             }
@@ -192,33 +158,6 @@ unsigned Collider::RayTarget::RaycastPairFromOutside(const Vector3 (&origins)[2]
         if (rays >> k & 1u && RaycastFromOutside(origins[k], unitDirection, maxDistance, distance[k], normal[k]))
             hit |= 1u << k;
     return hit;
-}
-
-unsigned Collider::RayFilter::Hits(const Vector3* origins, int count, Vector3 unitDirection, float maxDistance,
-                                   unsigned rays) const {
-    unsigned hit = 0;
-    switch (kind) {
-        case Volume::Kind::Box: {
-            // The same products as the target's own tests, so a miss here is a miss there.
-            const Vector3 d = toLocal * unitDirection;
-            for (int k = 0; k < count; ++k) {
-                if (!(rays >> k & 1u)) continue;
-                const Vector3 o = toLocal * (origins[k] - center);
-                float enter;
-                int axis;
-                if (!HoldsLocal(extents, o) && BoxEnter(extents, o, d, maxDistance, enter, axis)) hit |= 1u << k;
-            }
-            return hit;
-        }
-        case Volume::Kind::Sphere:
-            for (int k = 0; k < count; ++k) {
-                float t;
-                if (rays >> k & 1u && SphereEnter<true>(center, extents.x, origins[k], unitDirection, maxDistance, t))
-                    hit |= 1u << k;
-            }
-            return hit;
-        default: return rays;
-    }
 }
 
 bool Collider::Volume::OverlapsSphere(Vector3 sphereCenter, float radius) const {

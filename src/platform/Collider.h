@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/FieldDecl.h"
 #include "platform/Math.h"
+#include "platform/RayTests.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -66,7 +67,8 @@ public:
         explicit RayFilter(const RayTarget& t)
             : center(t.volume.center), extents(t.volume.extents), toLocal(t.toLocal), kind(t.volume.kind) {}
         // Of the rays from origins[k] whose bit is set in rays, those RaycastFromOutside of its target
-        // hits, as bits; a plane or no volume is never ruled out here.
+        // hits, as bits; a plane or no volume is never ruled out here. Inline: the query grid runs it
+        // for every candidate in its cells.
         unsigned Hits(const Vector3* origins, int count, Vector3 unitDirection, float maxDistance, unsigned rays) const;
     };
 
@@ -108,3 +110,39 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
 };
+
+inline unsigned Collider::RayFilter::Hits(const Vector3* origins, int count, Vector3 unitDirection, float maxDistance,
+                                          unsigned rays) const {
+    unsigned hit = 0;
+    switch (kind) {
+        case Volume::Kind::Box: {
+            // The same products as the target's own tests, so a miss here is a miss there. Most
+            // candidates are a car's own box beside its feelers, missed on the first axis: the rest of
+            // the turns of the origin and the direction is made only where that does not decide.
+            const float dx = RayTests::TurnedX(toLocal, unitDirection);
+            Vector3 d;
+            bool turned = false;
+            for (int k = 0; k < count; ++k) {
+                if (!(rays >> k & 1u)) continue;
+                const Vector3 rel = origins[k] - center;
+                if (RayTests::MissedOnX(extents, RayTests::TurnedX(toLocal, rel), dx, maxDistance)) continue;
+                if (!turned) d = toLocal * unitDirection, turned = true;
+                const Vector3 o = toLocal * rel;
+                float enter;
+                int axis;
+                if (!RayTests::HoldsLocal(extents, o) && RayTests::BoxEnter(extents, o, d, maxDistance, enter, axis))
+                    hit |= 1u << k;
+            }
+            return hit;
+        }
+        case Volume::Kind::Sphere:
+            for (int k = 0; k < count; ++k) {
+                float t;
+                if (rays >> k & 1u &&
+                    RayTests::SphereEnter<true>(center, extents.x, origins[k], unitDirection, maxDistance, t))
+                    hit |= 1u << k;
+            }
+            return hit;
+        default: return rays;
+    }
+}

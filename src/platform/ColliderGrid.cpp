@@ -9,15 +9,13 @@ constexpr float kCellsPerBox = 8;
 constexpr size_t kMovedFew = 16;
 constexpr size_t kMovedShare = 16;
 
-// Half the world box round a box or sphere, whatever the signs of its sizes. Written out per component
-// (the same sums in the same order as the vector forms) to spare the vector helpers.
+// Half the world box round a box or sphere at any turn, whatever the signs of its sizes: a box's
+// corners lie no further from its middle than its half diagonal. It holds while the sizes do, so
+// the many boxes that turn in every step keep theirs.
 Vector3 ReachOf(const Collider::Volume& v) {
     const float ex = std::abs(v.extents.x), ey = std::abs(v.extents.y), ez = std::abs(v.extents.z);
     if (v.kind != Collider::Volume::Kind::Box) return {ex, ex, ex};
-    const glm::mat3 r = glm::mat3_cast(v.rotation);
-    Vector3 reach;
-    for (int k = 0; k < 3; ++k) reach[k] = std::abs(r[0][k]) * ex + std::abs(r[1][k]) * ey + std::abs(r[2][k]) * ez;
-    return reach;
+    return Vector3(std::sqrt(ex * ex + ey * ey + ez * ez));
 }
 }  // namespace
 
@@ -33,8 +31,7 @@ void ColliderGrid::Take(size_t item, const Collider::Volume& v, bool kept) {
 }
 
 ColliderGrid::Place ColliderGrid::Follow(Collider::RayTarget& t, Vector3& reach, const Collider::Volume& v, Box& grown) {
-    const bool reshaped =
-        t.volume.kind != v.kind || !SameBits(t.volume.rotation, v.rotation) || !SameBits(t.volume.extents, v.extents);
+    const bool reshaped = t.volume.kind != v.kind || !SameBits(t.volume.extents, v.extents);
     t.Follow(v);
     if (reshaped) reach = ReachOf(v);
     return PlaceOf(v, reach, grown);
@@ -42,19 +39,19 @@ ColliderGrid::Place ColliderGrid::Follow(Collider::RayTarget& t, Vector3& reach,
 
 ColliderGrid::Place ColliderGrid::PlaceOf(const Collider::Volume& v, Vector3 reach, Box& grown) {
     if (v.kind != Collider::Volume::Kind::Box && v.kind != Collider::Volume::Kind::Sphere) return Place::None;
-    // The world box round it, never inside out.
+    // The world box round it, never inside out, grown; not a number stays one.
     const Vector3 c = v.center;
-    const Box b{{c.x - reach.x, c.y - reach.y, c.z - reach.z}, {c.x + reach.x, c.y + reach.y, c.z + reach.z}};
-    for (int k = 0; k < 3; ++k)
-        if (std::isnan(b.min[k]) || std::isnan(b.max[k])) return Place::None;
+    grown = {{(c.x - reach.x) - kGrow, (c.y - reach.y) - kGrow, (c.z - reach.z) - kGrow},
+             {(c.x + reach.x) + kGrow, (c.y + reach.y) + kGrow, (c.z + reach.z) + kGrow}};
     bool near = true;
-    for (int k = 0; k < 3; ++k) {
-        grown.min[k] = b.min[k] - kGrow;
-        grown.max[k] = b.max[k] + kGrow;
-        near = near && std::abs(grown.min[k]) <= kFarOut && std::abs(grown.max[k]) <= kFarOut;
+    for (int k = 0; k < 3; ++k) near = near & (std::abs(grown.min[k]) <= kFarOut) & (std::abs(grown.max[k]) <= kFarOut);
+    if (!near) {
+        for (int k = 0; k < 3; ++k)
+            if (std::isnan(grown.min[k]) || std::isnan(grown.max[k])) return Place::None;
+        return Place::Loose;
     }
     const bool wide = grown.max.x - grown.min.x > kWideCells * kCell || grown.max.z - grown.min.z > kWideCells * kCell;
-    return near && !wide ? Place::Cells : Place::Loose;
+    return wide ? Place::Loose : Place::Cells;
 }
 
 void ColliderGrid::Move(uint32_t item, const Collider::Volume& volume) {
@@ -90,8 +87,12 @@ ColliderGrid::CellRange ColliderGrid::CellsOf(const Box& b) const {
     int32_t cells[2][2];
     for (int k = 0; k < 2; ++k) {
         const int axis = k * 2;
-        float lo = b.min[axis] + spread_, hi = b.max[axis] - spread_;
-        if (!(lo <= hi)) lo = hi = (b.min[axis] + b.max[axis]) * 0.5f;
+        const float lo = b.min[axis] + spread_, hi = b.max[axis] - spread_;
+        // Most boxes are no wider than spread_ a side: the one cell of their middle.
+        if (!(lo <= hi)) {
+            cells[k][0] = cells[k][1] = CellOf((b.min[axis] + b.max[axis]) * 0.5f, k);
+            continue;
+        }
         cells[k][0] = CellOf(lo, k);
         cells[k][1] = CellOf(hi, k);
     }
@@ -102,13 +103,14 @@ void ColliderGrid::FillCells() {
     const size_t n = targets_.size();
     wide_.clear();
     slots_.clear();
-    seen_.assign(n, 0);
-    query_ = 0;
+    // Marks of earlier queries never match a later one: only new items need theirs.
+    seen_.resize(n, 0);
+    for (const Moved& m : moved_) movedAt_[m.item] = 0;
+    movedAt_.resize(n, 0);
     moved_.clear();
     movedTargets_.clear();
     movedReach_.clear();
     refill_ = false;
-    movedAt_.assign(n, 0);
     nx_ = nz_ = 0;
     spread_ = 0;
     widen_ = kGrow;
@@ -145,27 +147,24 @@ void ColliderGrid::FillCells() {
     // A box's middle, and its shrunk sides, may round a little off: kGrow more covers that.
     widen_ = spread_ + kGrow;
 
-    // Each box's cells once, then counted and filled from them.
+    // Each box's cells once, then counted, and filled from the last: each cell's count becomes its
+    // end and is counted down to its start, the items in order within it.
     ranges_.resize(placed.size());
     for (size_t i = 0; i < placed.size(); ++i) ranges_[i] = CellsOf(boxes_[placed[i]]);
     const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
+    const size_t nx = static_cast<size_t>(nx_);
     start_.assign(cells + 1, 0);
-    auto eachCell = [&](auto&& f) {
-        for (size_t i = 0; i < placed.size(); ++i) {
-            const CellRange& r = ranges_[i];
-            for (int32_t z = r.z0; z <= r.z1; ++z) {
-                const size_t row = static_cast<size_t>(z) * static_cast<size_t>(nx_);
-                for (int32_t x = r.x0; x <= r.x1; ++x) f(row + static_cast<size_t>(x), i, x - r.x0, z - r.z0);
-            }
-        }
-    };
-    eachCell([&](size_t c, size_t, int32_t, int32_t) { ++start_[c + 1]; });
-    for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    for (const CellRange& r : ranges_)
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+            for (int32_t x = r.x0; x <= r.x1; ++x) ++start_[static_cast<size_t>(z) * nx + static_cast<size_t>(x)];
+    for (size_t c = 1; c < cells; ++c) start_[c] += start_[c - 1];
+    start_[cells] = start_[cells - 1];
     slots_.resize(start_[cells]);
-    std::vector<uint32_t>& fill = fill_;
-    fill.assign(start_.begin(), start_.end() - 1);
-    eachCell([&](size_t c, size_t i, int32_t dx, int32_t dz) {
-        slots_[fill[c]++] = {placed[i], static_cast<int16_t>(ranges_[i].x0 + dx), static_cast<uint8_t>(dx),
-                             static_cast<uint8_t>(dz)};
-    });
+    for (size_t i = placed.size(); i-- > 0;) {
+        const CellRange& r = ranges_[i];
+        for (int32_t z = r.z1; z >= r.z0; --z)
+            for (int32_t x = r.x1; x >= r.x0; --x)
+                slots_[--start_[static_cast<size_t>(z) * nx + static_cast<size_t>(x)]] = {
+                    placed[i], static_cast<int16_t>(x), static_cast<uint8_t>(x - r.x0), static_cast<uint8_t>(z - r.z0)};
+    }
 }

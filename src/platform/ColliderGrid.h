@@ -170,9 +170,12 @@ private:
     // Whether rays of this reach from these origins go the short way: less than a cell over the ground.
     template <int N>
     bool Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) const;
-    // The short way for N rays, their slabs sharing the direction: visit(item, target, rays).
+    // The short way for N rays of the same direction and reach: visit(item, target, rays). A single
+    // ray's boxes pass its slabs before its target's test; a pair's cell entries go through their
+    // ray lines' own test instead, as nearly only the own car's box comes near its feelers.
     template <int N, class Visit>
-    void VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Vector3 unitDirection, Visit& visit);
+    void VisitShort(const Vector3 (&origins)[N], const Vector3 (&ends)[N], Vector3 unitDirection, float maxDistance,
+                    const Slabs* slabs, Visit& visit);
     // The boxes kept out of the cells, untested: far out, the quick test would round worse than the exact one.
     template <class Visit>
     void VisitLoose(Visit& visit);
@@ -202,7 +205,6 @@ private:
     // Scratch of FillCells, kept for its capacity: a rebuild a frame would otherwise map fresh pages.
     std::vector<uint32_t> placed_;   // the items in cells
     std::vector<CellRange> ranges_;  // per placed item
-    std::vector<uint32_t> fill_;
     uint32_t query_ = 0;
 };
 
@@ -279,24 +281,31 @@ bool ColliderGrid::Short(const Vector3 (&origins)[N], const Vector3 (&ends)[N]) 
 }
 
 template <int N, class Visit>
-void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N], Vector3 unitDirection, Visit& visit) {
-    // The cells under the segments' boxes, and only the moved boxes that come near one. The moved ones
+void ColliderGrid::VisitShort(const Vector3 (&origins)[N], const Vector3 (&ends)[N], Vector3 unitDirection,
+                              float maxDistance, const Slabs* slabs, Visit& visit) {
+    // The cells under the segments' ground, and only the moved boxes that come near it. The moved ones
     // go first, then the stale copies are passed over; each item is met once, no marks needed.
-    Box ground[N];
+    struct Ground {
+        float x0, z0, x1, z1;
+    };
+    Ground ground[N];
     for (int k = 0; k < N; ++k)
-        ground[k] = {glm::min(slabs[k].origin, ends[k]) - Vector3(kGrow), glm::max(slabs[k].origin, ends[k]) + Vector3(kGrow)};
-    Vector3 lo = ground[0].min, hi = ground[0].max;
-    for (int k = 1; k < N; ++k) lo = glm::min(lo, ground[k].min), hi = glm::max(hi, ground[k].max);
+        ground[k] = {std::min(origins[k].x, ends[k].x) - kGrow, std::min(origins[k].z, ends[k].z) - kGrow,
+                     std::max(origins[k].x, ends[k].x) + kGrow, std::max(origins[k].z, ends[k].z) + kGrow};
+    Ground all = ground[0];
+    for (int k = 1; k < N; ++k)
+        all = {std::min(all.x0, ground[k].x0), std::min(all.z0, ground[k].z0), std::max(all.x1, ground[k].x1),
+               std::max(all.z1, ground[k].z1)};
     constexpr unsigned kAll = (1u << N) - 1;
-    // The rays whose slabs cross a box, as bits. Most boxes are nowhere near: passed over on the
-    // ground all the rays cover.
+    // The rays whose ground meets a box, as bits, and for a single ray whose slabs cross it. Most
+    // boxes are nowhere near: passed over on the ground all the rays cover.
     auto touching = [&](const Box& b) {
-        if (!(b.min.x <= hi.x && b.max.x >= lo.x && b.min.z <= hi.z && b.max.z >= lo.z)) return 0u;
+        if (!(b.min.x <= all.x1 && b.max.x >= all.x0 && b.min.z <= all.z1 && b.max.z >= all.z0)) return 0u;
+        if constexpr (N == 1) return slabs->Cross(b) ? 1u : 0u;
         unsigned rays = 0;
         for (int k = 0; k < N; ++k)
-            rays |= static_cast<unsigned>((N == 1 || (b.min.x <= ground[k].max.x && b.max.x >= ground[k].min.x &&
-                                                      b.min.z <= ground[k].max.z && b.max.z >= ground[k].min.z)) &&
-                                          slabs[k].Cross(b))
+            rays |= static_cast<unsigned>(b.min.x <= ground[k].x1 && b.max.x >= ground[k].x0 &&
+                                          b.min.z <= ground[k].z1 && b.max.z >= ground[k].z0)
                     << k;
         return rays;
     };
@@ -312,17 +321,15 @@ void ColliderGrid::VisitShort(const Slabs (&slabs)[N], const Vector3 (&ends)[N],
     for (const uint32_t item : wide_)
         if (!items_[item].stale) visit(item, targets_[item], kAll);
     if (nx_ == 0) return;
-    Vector3 origins[N];
-    for (int k = 0; k < N; ++k) origins[k] = slabs[k].origin;
     // A single ray is mostly a look down through the own car's box, which it hits: the target's own
     // test alone costs less there.
     auto accept = [&](const Item& e) {
         const unsigned rays = touching(BoxOf(e));
         if constexpr (N == 1) return rays;
-        return rays ? e.filter.Hits(origins, N, unitDirection, slabs[0].maxDistance, rays) : 0u;
+        return rays ? e.filter.Hits(origins, N, unitDirection, maxDistance, rays) : 0u;
     };
-    VisitCellsOnce({ClampedCell(lo.x - widen_, 0), ClampedCell(lo.z - widen_, 1), ClampedCell(hi.x + widen_, 0),
-                    ClampedCell(hi.z + widen_, 1)},
+    VisitCellsOnce({ClampedCell(all.x0 - widen_, 0), ClampedCell(all.z0 - widen_, 1), ClampedCell(all.x1 + widen_, 0),
+                    ClampedCell(all.z1 + widen_, 1)},
                    accept, visit);
 }
 
@@ -360,14 +367,10 @@ void ColliderGrid::VisitBox(Vector3 min, Vector3 max, Visit visit) {
 
 template <class Visit>
 bool ColliderGrid::VisitRayPair(const Vector3 (&origins)[2], Vector3 unitDirection, float maxDistance, Visit visit) {
-    if (glm::any(glm::isnan(origins[0])) || glm::any(glm::isnan(origins[1]))) return false;
+    // An origin that is not a number is not short either.
     const Vector3 ends[2] = {origins[0] + unitDirection * maxDistance, origins[1] + unitDirection * maxDistance};
     if (!Short(origins, ends)) return false;
-    // The reciprocals are the direction's: worked out once for both.
-    const Slabs first(origins[0], unitDirection, maxDistance);
-    Slabs slabs[2] = {first, first};
-    slabs[1].origin = origins[1];
-    VisitShort(slabs, ends, unitDirection, visit);
+    VisitShort(origins, ends, unitDirection, maxDistance, nullptr, visit);
     return true;
 }
 
@@ -383,8 +386,7 @@ void ColliderGrid::VisitRay(Vector3 origin, Vector3 unitDirection, float maxDist
     const Vector3 origins[1] = {origin};
     if (Short(origins, ends)) {
         auto one = [&](uint32_t item, const Collider::RayTarget& target, unsigned) { visit(item, target); };
-        const Slabs slabsOf[1] = {slabs};
-        VisitShort(slabsOf, ends, unitDirection, one);
+        VisitShort(origins, ends, unitDirection, maxDistance, &slabs, one);
         return;
     }
     NextQuery();

@@ -38,31 +38,6 @@ PhysicsBroadphase::Proxy* PhysicsBroadphase::NewProxy() {
     return &blocks_.back()[usedInLast_++];
 }
 
-PhysicsBroadphase::Box PhysicsBroadphase::Fattened(const btVector3& aabbMin, const btVector3& aabbMax) {
-    Box b;
-    for (int i = 0; i < 3; ++i) b.min[i] = aabbMin[i] - kFat, b.max[i] = aabbMax[i] + kFat;
-    return b;
-}
-
-btVector3 PhysicsBroadphase::BoxExtent(const btVector3& halfExtents, const btMatrix3x3& turn) {
-    const btMatrix3x3 spread = turn.absolute();
-    return halfExtents.dot3(spread[0], spread[1], spread[2]);
-}
-
-void PhysicsBroadphase::WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin,
-                                  btVector3& aabbMax) {
-    // The shape's arithmetic, then the world's threshold, in the same order.
-    aabbMin = origin - extent;
-    aabbMax = origin + extent;
-    Widen(aabbMin, aabbMax);
-}
-
-void PhysicsBroadphase::Widen(btVector3& aabbMin, btVector3& aabbMax) {
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    aabbMin -= threshold;
-    aabbMax += threshold;
-}
-
 bool PhysicsBroadphase::Overlap(const Box& a, const Box& b) {
     return a.min[0] <= b.max[0] && a.max[0] >= b.min[0] && a.min[1] <= b.max[1] && a.max[1] >= b.min[1] &&
            a.min[2] <= b.max[2] && a.max[2] >= b.min[2];
@@ -108,20 +83,6 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
     Move(proxy, aabbMin, aabbMax);
-}
-
-void PhysicsBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
-    const uint32_t slot = static_cast<Proxy*>(proxy)->slot;
-    given_[slot] = {{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}};
-    const Box b = Fattened(aabbMin, aabbMax);
-    Box& old = boxes_[slot];
-    if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
-    if (touched_[slot] == kStill) {
-        last_[slot] = old;
-        touched_[slot] = kMoved;
-    }
-    old = b;
-    changed_ = true;
 }
 
 void PhysicsBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

@@ -1,8 +1,10 @@
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btTransform.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,15 +40,39 @@ public:
     void printStats() override {}
 
     // As setAabb, for the world's own syncing: no call through Bullet's interface, and the proxy itself
-    // is not touched (its box is kept by slot).
-    void Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+    // is not touched (its box is kept by slot). Inline, as syncing moves every box of a crowd.
+    void Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+        const uint32_t slot = static_cast<Proxy*>(proxy)->slot;
+        given_[slot] = {{aabbMin.x(), aabbMin.y(), aabbMin.z()}, {aabbMax.x(), aabbMax.y(), aabbMax.z()}};
+        const Box b = Fattened(aabbMin, aabbMax);
+        Box& old = boxes_[slot];
+        if (std::equal(b.min, b.min + 3, old.min) && std::equal(b.max, b.max + 3, old.max)) return;
+        if (touched_[slot] == kStill) {
+            last_[slot] = old;
+            touched_[slot] = kMoved;
+        }
+        old = b;
+        changed_ = true;
+    }
     // The half sizes of a box shape's box at this turn (half sizes with the margin), as the shape finds them.
-    static btVector3 BoxExtent(const btVector3& halfExtents, const btMatrix3x3& turn);
+    static btVector3 BoxExtent(const btVector3& halfExtents, const btMatrix3x3& turn) {
+        const btMatrix3x3 spread = turn.absolute();
+        return halfExtents.dot3(spread[0], spread[1], spread[2]);
+    }
     // The box Bullet's world hands its broadphase for a shape's box of this extent round this place, bit
     // for bit: widened by the contact threshold.
-    static void WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin, btVector3& aabbMax);
+    static void WorldAabb(const btVector3& origin, const btVector3& extent, btVector3& aabbMin, btVector3& aabbMax) {
+        // The shape's arithmetic, then the world's threshold, in the same order.
+        aabbMin = origin - extent;
+        aabbMax = origin + extent;
+        Widen(aabbMin, aabbMax);
+    }
     // Widens a shape's box by the contact threshold, as Bullet's world does before handing it over.
-    static void Widen(btVector3& aabbMin, btVector3& aabbMax);
+    static void Widen(btVector3& aabbMin, btVector3& aabbMax) {
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        aabbMin -= threshold;
+        aabbMax += threshold;
+    }
 
     // The fattening of a box, as Bullet's tree does it for its leaves.
     static constexpr float kFat = 0.05f;
@@ -68,7 +94,11 @@ private:
     enum class Spot : uint8_t { None, Loose, Cells };
 
     static bool Overlap(const Box& a, const Box& b);
-    static Box Fattened(const btVector3& aabbMin, const btVector3& aabbMax);
+    static Box Fattened(const btVector3& aabbMin, const btVector3& aabbMax) {
+        Box b;
+        for (int i = 0; i < 3; ++i) b.min[i] = aabbMin[i] - kFat, b.max[i] = aabbMax[i] + kFat;
+        return b;
+    }
     // Puts the boxes into cells; those too wide or too far out go to loose_, those not a number nowhere.
     void Place();
     void FindPairs();

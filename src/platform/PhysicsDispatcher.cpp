@@ -20,8 +20,12 @@ void Prefetch(const void* p, int lines) {
     for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
 }
 
-// An object's first lines hold what the near phase reads of it: its pose, its shape and its state.
-void PrefetchObject(const btBroadphaseProxy* proxy) { Prefetch(proxy->m_clientObject, 4); }
+// An object's first lines hold what the near phase reads of it: its pose, its shape and its state;
+// the memo reads its revision.
+void PrefetchObject(const btBroadphaseProxy* proxy) {
+    Prefetch(proxy->m_clientObject, 4);
+    __builtin_prefetch(PhysicsDispatcher::RevisionOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+}
 
 void PrefetchShape(const btBroadphaseProxy* proxy) {
     Prefetch(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionShape(), 2);

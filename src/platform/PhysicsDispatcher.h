@@ -1,6 +1,7 @@
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
 
 #include <cstdint>
@@ -23,7 +24,16 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
 
+    // Where the object's revision count lies, lines past its pose: the pose setter bumps it and the
+    // pairs' memos read it, so whoever asks for an object's lines ahead asks for this one too.
+    static const void* RevisionOf(const btCollisionObject& object) { return ObjectFields::Revision(object); }
+
 private:
+    // The revision count is the object's own; a class derived from it may name it.
+    struct ObjectFields : btCollisionObject {
+        static const void* Revision(const btCollisionObject& o) { return &(o.*&ObjectFields::m_updateRevision); }
+    };
+
     void Near(btBroadphasePair& pair, const btDispatcherInfo& info);
     // The algorithm's manifolds into manifolds_.
     void ManifoldsOf(btCollisionAlgorithm& algorithm);

@@ -287,11 +287,15 @@ void PhysicsWorld::SyncTransforms() {
             for (size_t line = 0; line < sizeof(Collider); line += 64) __builtin_prefetch(c + line);
         }
         if (scattered && i + kAhead < n) {
+            // The transform's pose and parent by their two ends (one line in a copy); the object's pose
+            // and revision, which a move writes.
             const Collider& c = *colliders_[i + kAhead];
-            __builtin_prefetch(c.ownTransform_);
-            __builtin_prefetch(reinterpret_cast<const char*>(c.ownTransform_) + 64);
-            __builtin_prefetch(c.object_.get());
-            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64);
+            __builtin_prefetch(&c.ownTransform_->localPosition);
+            __builtin_prefetch(&c.ownTransform_->localScale + 1);
+            __builtin_prefetch(c.object_.get(), 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(c.object_.get()) + 64, 1);
+            __builtin_prefetch(PhysicsDispatcher::RevisionOf(*c.object_), 1);
+            __builtin_prefetch(probes_[i + kAhead].proxy);
         }
         Collider& c = *colliders_[i];
         Inputs& in = inputs_[i];
@@ -713,7 +717,9 @@ unsigned PhysicsWorld::RaycastPair(const Vector3 (&origins)[2], Vector3 directio
         return (Raycast(origins[0], direction, maxDistance, layerMask, &hits[0]) ? 1u : 0u) |
                (Raycast(origins[1], direction, maxDistance, layerMask, &hits[1]) ? 2u : 0u);
     const std::vector<Collider::RayTarget>& planeTargets = PlaneTargets();
-    for (size_t p = 0; p < planes_.size(); ++p) test(*planes_[p], planeTargets[p], 3u);
+    // Feelers run level: a plane they do not come down onto is passed here, as its test would.
+    for (size_t p = 0; p < planes_.size(); ++p)
+        if (!(glm::dot(unit, planeTargets[p].up) >= 0)) test(*planes_[p], planeTargets[p], 3u);
     unsigned found = 0;
     for (int k = 0; k < 2; ++k) {
         if (!nearest[k].collider) continue;

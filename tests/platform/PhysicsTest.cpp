@@ -438,7 +438,8 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTouchesTheBallInCreationOrder) {
 
 // What the queries keep of a volume gives, from outside, what the volume's own tests give: the same
 // hit, distance and normal to the bit, and no hit where the volume holds the origin, also for a
-// ray cast in a pair. Origins lie on a
+// ray cast in a pair; the grid's quick look at a box or ball in its cells rules out exactly the rays
+// those tests miss. Origins lie on a
 // lattice through the volumes, on their faces and far off; directions run along the axes, slant, and
 // carry components too small for a reciprocal.
 TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
@@ -483,6 +484,10 @@ TEST(RayTargetTest, HitsFromOutsideWhatItsVolumeHits) {
                     float pd[2] = {-1, -1};
                     Vector3 pn[2] = {Vector3(-1), Vector3(-1)};
                     const unsigned hit = target.RaycastPairFromOutside(origins, unit, reach, rays, pd, pn);
+                    const Collider::RayFilter filter(target);
+                    if (v.kind == Kind::Box || v.kind == Kind::Sphere) {
+                        ASSERT_EQ(filter.Hits(origins, 2, unit, reach, rays), hit) << "ray " << k;
+                    }
                     for (int r = 0; r < 2; ++r) {
                         float d = -1;
                         Vector3 n(-1);
