@@ -51,6 +51,9 @@ void Renderer::Render(int width, int height) {
         }
         scene_.Render(*main, width, height, false, view, stats_);
         scene_.covered.clear();
+        // llvmpipe shades a frame's pixels only once its draws are flushed: handed over here, the main
+        // view's scene is shaded by its threads while this one works out the particles, bars and map.
+        glFlush();
         particles_.Render(view, stats_);
         ui_.RenderWorld(width, height, stats_);
     }

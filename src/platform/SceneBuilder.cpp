@@ -436,8 +436,8 @@ struct PendingField {
 
 class SceneBuilder::Builder : public LoadContext {
     // A node merged as its build needs it: the base's children are not copied but built where they
-    // stand, each with the children of the extending nodes that merge into it; nor are the base's
-    // components while no extending node names components.
+    // stand, each with the children of the extending nodes that merge into it; nor are components
+    // that no other list merges into.
     struct Merged {
         struct Child {
             const Json* node;
@@ -445,7 +445,7 @@ class SceneBuilder::Builder : public LoadContext {
             std::vector<const Json*> overs;  // merged into it, in order
         };
         Json node;            // without "children" while `listed`, without "components" while `components`
-        const Json* components = nullptr;  // the base's, when no extending node names components
+        const Json* components = nullptr;  // as they stand in a base or an extending node, unmerged
         bool listed = false;  // the children are `children`, in the order a merge gives them
         std::vector<Child> children;
         std::string unmarked;  // the template the base's own file is, when read in place
@@ -491,8 +491,7 @@ public:
             for (const Json* over : child.overs) copy = MergeNodes(std::move(copy), *over);
             return BuildNode(*Keep(std::move(copy)), parent, parentPath, kept, depth);
         }
-        Merged merged = Shallow(*child.node, std::any_of(child.overs.begin(), child.overs.end(),
-                                                         [](const Json* over) { return over->contains("components"); }));
+        Merged merged = Shallow(*child.node);
         if (alsoWithin) MarkWithin(merged.node, *alsoWithin);
         for (const Json* over : child.overs) MergeInto(merged, *over);
         kept.node = Keep(std::move(merged.node));
@@ -734,15 +733,15 @@ private:
         kept.learnt = true;
     }
 
-    // The base's own keys, copied but for its list of children and (unless `ownComponents`) its components.
-    static Merged Shallow(const Json& from, bool ownComponents) {
+    // The base's own keys, copied but for its list of children and its components.
+    static Merged Shallow(const Json& from) {
         Merged m;
         const auto kids = from.find("children");
         m.listed = kids != from.end() && kids->is_array();
         m.node = Json::object();
         for (auto it = from.begin(); it != from.end(); ++it) {
             if (m.listed && it == kids) continue;
-            if (!ownComponents && it.key() == "components") m.components = &*it;
+            if (it.key() == "components") m.components = &*it;
             else m.node[it.key()] = it.value();
         }
         if (m.listed)
@@ -755,6 +754,16 @@ private:
     static void MergeInto(Merged& m, const Json& over) {
         for (auto it = over.begin(); it != over.end(); ++it) {
             if (it.key() == "extends") continue;
+            if (it.key() == "components" && !m.node.contains("components")) {
+                // Components that would replace those so far are taken where they stand; those
+                // merging into a list by type get a copy of it to merge into.
+                if (!it.value().is_array() || !m.components || !m.components->is_array()) {
+                    m.components = &it.value();
+                    continue;
+                }
+                m.node["components"] = *m.components;
+                m.components = nullptr;
+            }
             if (it.key() != "children" || !m.listed) {
                 MergeKey(m.node, it.key(), it.value());
                 continue;
@@ -782,7 +791,7 @@ private:
         RefuseLoop(path, chain);
         const LoadPass::Base& base = Base(path, chain);
         for (const std::string& f : base.files) Reads(f);
-        Merged m = Shallow(*base.node, node.contains("components"));
+        Merged m = Shallow(*base.node);
         owned_.push_back(base.node);
         m.unmarked = base.unmarked;
         if (!m.unmarked.empty())

@@ -188,7 +188,7 @@ TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
             {"name": "Body", "children": [{"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
             {"name": "Light", "components": [{"type": "Part", "label": "lit"}]}, {"name": "Spare", "position": [0, 0, 3]},
             {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn"}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]},
-            {"name": "Light", "layer": "Ground", "children": [{"name": "Bulb"}]}]},
+            {"name": "Light", "layer": "Ground", "components": [{"type": "Part", "count": 6}], "children": [{"name": "Bulb"}]}]},
         {"name": "C", "extends": "@templates/Kit", "components": [{"type": "Part", "count": 4}], "children": []},
         {"name": "D", "extends": "@templates/Van", "children": [{"name": "Light", "active": false}]}]})");
     const std::string body = R"({"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [{"name": "Seat"}]})";
@@ -199,7 +199,7 @@ TEST_F(SceneBuilderTest, ExtendedChildrenBuildAsTheMergeWritesThemOut) {
         {"name": "B", )" + kitPart + R"(, "children": [
             {"name": "Body", "components": [{"type": "Part", "count": 1}], "children": [
                 {"name": "Seat", "components": [{"type": "Part", "speed": 2}]}, {"name": "Belt"}]},
-            {"name": "Light", "layer": "Ground", "components": [{"type": "Part", "label": "lit"}], "children": [{"name": "Bulb"}]},
+            {"name": "Light", "layer": "Ground", "components": [{"type": "Part", "label": "lit", "count": 6}], "children": [{"name": "Bulb"}]},
             {"name": "Light", "position": [0, 1, 0]}, {"name": "Spare", "extends": "@templates/Wheel", "position": [0, 0, 3]},
             {"components": [{"type": "Part", "count": 8}]}, {"name": "Horn", "components": [{"type": "Part", "count": 5}]}]},
         {"name": "C", "components": [{"type": "Part", "label": "kit", "chassis": "./Body/Seat", "count": 4}], "children": [)" + body +
