@@ -283,9 +283,10 @@ float ZelvoCar::ChaseAngle(Vector3 forward, Vector3 targetDirection, Vector3 up)
 }
 
 void ZelvoCar::Rotate(float rotateDirection) {
-    if (rotateDirection != 0)
-        transform()->SetLocalEulerAngles(transform()->localEulerAngles() +
-                                         Vector3(0, rotateDirection * rotateSpeed * Time::deltaTime, 0));
+    if (rotateDirection != 0) {
+        Transform* t = transform();
+        t->localRotation = TurnedAboutUp(t->localRotation, rotateDirection * rotateSpeed * Time::deltaTime);
+    }
     FindParts();
     if (Animator* animator = animator_.Get()) animator->Play(rotateDirection == 0 ? "Move" : "Skid");
     // Body lean, drift and wheels only show: with nothing drawn they are left as they are.

@@ -619,6 +619,7 @@ void Engine::EachListOf(const Component& c, F f) {
 void Engine::Register(Component& c) {
     // Most parts of a copied tree (meshes, transforms) take part in no per-frame list.
     if (!(c.type_->callbacks & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbFocus))) return;
+    c.gameObject->listed_ = true;
     const bool live = c.isActiveAndEnabled();
     EachListOf(c, [&](List& list, int k) {
         c.listSlots_[k] = static_cast<uint32_t>(list.size());
@@ -648,7 +649,8 @@ void Engine::ActivateTree(GameObject& obj, bool parentActive) {
     const bool active = parentActive && obj.activeSelf_;
     if (obj.activeInHierarchy_ != active) {
         obj.activeInHierarchy_ = active;
-        for (const auto& c : obj.components_) NoteLive(*c);
+        if (obj.listed_)
+            for (const auto& c : obj.components_) NoteLive(*c);
     }
     // A callback that switches this object again hands the rest of the work to that nested call.
     const auto superseded = [&] { return obj.activeInHierarchy_ != active; };

@@ -70,6 +70,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool mayHearTriggers_ = false;
+    // Set once one of its components joined a per-frame list: the activity of an object without
+    // one is kept up without a look at its components.
+    bool listed_ = false;
     Transform* transform_ = nullptr;
     ComponentList components_;
     Scene* scene_ = nullptr;

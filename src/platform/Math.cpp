@@ -86,6 +86,20 @@ float QuaternionToYaw(Quaternion q) {
     return Wrap360(y * k);
 }
 
+Quaternion TurnedAboutUp(Quaternion q, float degrees) {
+    const auto general = [&] { return EulerToQuaternion(QuaternionToEuler(q) + Vector3(0, degrees, 0)); };
+    // With no x and z parts (either zero) pitch and roll read back as zeros of some sign, which the
+    // added +0 makes +0: only the yaw is read back. Its quaternion times the two unit turns of +0
+    // is (cos, +0, sin, +0) when cos and sin are not zero: each product adds zeros to them.
+    if (q.x != 0 || q.z != 0 || !std::isfinite(q.w) || !std::isfinite(q.y)) return general();
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    constexpr double k = 180.0 / 3.14159265358979323846;
+    const float yaw = Wrap360(Atan2(2.0 * (x * z + w * y), 1.0 - 2.0 * (x * x + y * y)) * k) + degrees;
+    const Quaternion turn = AngleAxis(yaw * Mathf::Deg2Rad, Vector3(0, 1, 0));
+    if (!std::isfinite(turn.w) || !std::isfinite(turn.y) || turn.w == 0 || turn.y == 0) return general();
+    return Quaternion(turn.w, 0.0f, turn.y, 0.0f);
+}
+
 Quaternion LookRotation(Vector3 forward, Vector3 up) {
     if (glm::length(forward) < 1e-6f) return Quaternion(1, 0, 0, 0);
     const Vector3 f = glm::normalize(forward);

@@ -67,4 +67,7 @@ Quaternion EulerToQuaternion(Vector3 eulerDegrees);
 Vector3 QuaternionToEuler(Quaternion q);
 // QuaternionToEuler(q).y, bit for bit, without the other two axes.
 float QuaternionToYaw(Quaternion q);
+// EulerToQuaternion(QuaternionToEuler(q) + Vector3(0, degrees, 0)), bit for bit: a turn about up
+// as steering gives it, cheaper for a rotation about up alone.
+Quaternion TurnedAboutUp(Quaternion q, float degrees);
 Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));

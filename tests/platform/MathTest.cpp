@@ -109,6 +109,32 @@ TEST(EulerTest, SparedCallsGiveTheBitsOfTheLibraryCalls) {
     }
 }
 
+// Rotations about up alone (every yaw a car has, with zeros of either sign, unnormalised ones) and
+// others, turned by steering-sized and odd amounts: the bits of the read-back, add and rewrite.
+TEST(EulerTest, TurnAboutUpGivesTheBitsOfTheReadBackAndRewrite) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float odd[] = {0, -0.0f, 1.8333334f, -3.6666667f, 1e-30f, -1e-45f, 180, 359.99f, -720, 1e9f, nan, inf};
+    std::vector<Quaternion> from = {Quaternion(1, 0, 0, 0), Quaternion(1, -0.0f, 0, -0.0f), Quaternion(-1, -0.0f, -0.0f, 0),
+                                    Quaternion(0, 0, 1, 0), Quaternion(-0.0f, 0, -1, -0.0f), Quaternion(2, 0, -3, 0),
+                                    Quaternion(0.7f, 0.1f, 0.7f, 0), Quaternion(0.9f, 0, 0.1f, 0.2f), Quaternion(nan, 0, 1, 0),
+                                    Quaternion(1, 0, inf, 0), EulerToQuaternion({10, 20, 30}), EulerToQuaternion({90, 45, 0})};
+    for (int tenth = -3600; tenth <= 3600; ++tenth) from.push_back(EulerToQuaternion({0, tenth * 0.1f, 0}));
+    const auto expected = [](Quaternion q, float d) { return EulerToQuaternion(QuaternionToEuler(q) + Vector3(0, d, 0)); };
+    for (const Quaternion& q : from)
+        for (float d : odd)
+            EXPECT_TRUE(SameBitsOrNaN(TurnedAboutUp(q, d), expected(q, d))) << q.w << " " << q.x << " " << q.y << " " << q.z << " by " << d;
+    // A car's heading after turn upon turn, each by what a frame's steering gives.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> steer(-1, 1);
+    Quaternion q = EulerToQuaternion({0, 33.3f, 0}), plain = q;
+    for (int frame = 0; frame < 50000; ++frame) {
+        const float d = steer(rng) * 200 * (1.0f / 60);
+        q = TurnedAboutUp(q, d);
+        plain = expected(plain, d);
+        ASSERT_TRUE(SameBits(q, plain)) << "frame " << frame;
+    }
+}
+
 TEST(EulerTest, AppliedZThenXThenY) {
     // Left-handed, y up: yaw 90 turns forward (+z) to the right (+x); pitch 90 looks down.
     ExpectNear(EulerToQuaternion({0, 90, 0}) * Vector3(0, 0, 1), {1, 0, 0});
