@@ -178,7 +178,8 @@ public:
     }
     template <class T>
     static const TypeInfo& Get() {
-        const TypeInfo& info = Slot(typeid(T));
+        // A slot never moves: each type's is looked up once, not hashed at every call.
+        static const TypeInfo& info = Slot(typeid(T));
         return info.name.empty() ? Register<T>(typeid(T).name()) : info;
     }
     static const TypeInfo* Find(std::string_view name);
