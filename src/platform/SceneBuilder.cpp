@@ -368,14 +368,21 @@ void MergeComponents(Json& base, const Json& over) {
     }
 }
 
+// Where a child merges into a list of `count` children: the first of its name, or `count` (added)
+// when it has none or no child bears it.
+template <class NameAt>
+size_t MergeTarget(const Json& child, size_t count, NameAt nameAt) {
+    const std::string name = StringOr(child, "name", "");
+    if (!name.empty())
+        for (size_t i = 0; i < count; ++i)
+            if (nameAt(i) == name) return i;
+    return count;
+}
+
 void MergeChildren(Json& base, const Json& over) {
     for (const Json& ochild : over) {
-        const std::string name = StringOr(ochild, "name", "");
-        Json* match = nullptr;
-        if (!name.empty())
-            for (Json& bchild : base)
-                if (StringOr(bchild, "name", "") == name) { match = &bchild; break; }
-        if (match) *match = MergeNodes(std::move(*match), ochild);
+        const size_t at = MergeTarget(ochild, base.size(), [&](size_t i) { return StringOr(base[i], "name", ""); });
+        if (at < base.size()) base[at] = MergeNodes(std::move(base[at]), ochild);
         else base.push_back(ochild);
     }
 }
@@ -775,11 +782,8 @@ private:
                 continue;
             }
             for (const Json& ochild : it.value()) {
-                const std::string name = StringOr(ochild, "name", "");
-                size_t at = m.children.size();
-                if (!name.empty())
-                    for (size_t i = 0; i < m.children.size(); ++i)
-                        if (StringOr(*m.children[i].node, "name", "") == name) { at = i; break; }
+                const size_t at = MergeTarget(ochild, m.children.size(),
+                                              [&](size_t i) { return StringOr(*m.children[i].node, "name", ""); });
                 if (at == m.children.size()) m.children.push_back({&ochild, false, {}});
                 else m.children[at].overs.push_back(&ochild);
             }
@@ -787,10 +791,7 @@ private:
     }
 
     Merged ResolveTop(const Json& node, std::vector<std::string>& chain) {
-        const std::string path = TemplateRef(node["extends"]);
-        RefuseLoop(path, chain);
-        const LoadPass::Base& base = Base(path, chain);
-        for (const std::string& f : base.files) Reads(f);
+        const LoadPass::Base& base = BaseOf(node, chain);
         Merged m = Shallow(*base.node);
         owned_.push_back(base.node);
         m.unmarked = base.unmarked;
@@ -804,6 +805,11 @@ private:
     // (through the chain, or a child written in its own file) expands without end: refused.
     // `files` gathers the template files merged in.
     Json Resolve(const Json& node, std::vector<std::string>& chain, std::vector<std::string>* files = nullptr) {
+        return MergeNodes(Copy(BaseOf(node, chain, files)), node);
+    }
+
+    // The base the node's "extends" names, a loop refused, its files noted as read (and into `files`).
+    const LoadPass::Base& BaseOf(const Json& node, std::vector<std::string>& chain, std::vector<std::string>* files = nullptr) {
         const std::string path = TemplateRef(node["extends"]);
         RefuseLoop(path, chain);
         const LoadPass::Base& base = Base(path, chain);
@@ -811,7 +817,7 @@ private:
             Reads(f);
             if (files) files->push_back(f);
         }
-        return MergeNodes(Copy(base), node);
+        return base;
     }
 
     // The base as merging it takes it: a file read in place gets its children marked.
